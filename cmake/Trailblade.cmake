@@ -22,13 +22,20 @@ function(tb_library name)
 endfunction()
 
 # tb_tests(SOURCES a_test.cpp ... DEPS lib ...): adds the sources to the one test program of the tree, so the
-# suite links once instead of once per room.
+# suite links once instead of once per room. Each room also gets its own program, test_<layer>_<room>, outside
+# the default build, for working on one room: `cmake --build build/release --target test_platform_scene`.
 function(tb_tests)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   set(abs "")
   foreach(src ${ARG_SOURCES})
     list(APPEND abs ${CMAKE_CURRENT_SOURCE_DIR}/${src})
   endforeach()
+  get_filename_component(room ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  get_filename_component(layer_dir ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+  get_filename_component(layer ${layer_dir} NAME)
+  add_executable(test_${layer}_${room} EXCLUDE_FROM_ALL ${abs})
+  target_link_libraries(test_${layer}_${room} PRIVATE tb_options ${ARG_DEPS} GTest::gtest GTest::gmock
+                                                      GTest::gtest_main)
   set_property(GLOBAL APPEND PROPERTY TB_TEST_SOURCES ${abs})
   set_property(GLOBAL APPEND PROPERTY TB_TEST_DEPS ${ARG_DEPS})
 endfunction()

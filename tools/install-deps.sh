@@ -8,6 +8,9 @@ packages=(
   clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libglm-dev libgmp-dev
+  libsdl2-dev libepoxy-dev libgles-dev libegl-dev libgl1-mesa-dri libstb-dev fonts-dejavu-core libimgui-dev
+  libbullet-dev librecast-dev
+  xvfb xauth
 )
 
 missing=()
