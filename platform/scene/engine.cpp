@@ -59,6 +59,8 @@ Engine::~Engine() {
     roots.clear();
     graveyard.clear();
     componentGraveyard.clear();
+    while (!services.empty()) services.pop_back();
+    systems.clear();
     if (current == this) current = previous;
     if (RoutineScheduler::Current() == &routines) RoutineScheduler::SetCurrent(previousScheduler);
 }

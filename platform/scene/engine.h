@@ -15,6 +15,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,13 @@
 namespace Platform {
 
 enum class FrameStage { Input, Animation, Navigation, Physics, Tweens, Camera, Draw, Count };
+
+// A per-engine subsystem (the physics world, the navmesh, the tween manager, ...), made on first use by
+// `Engine::Service<T>()` and destroyed after every object of the engine, in reverse order of creation.
+class EngineService {
+public:
+    virtual ~EngineService() = default;
+};
 
 // A subsystem stepped at one stage of every frame (physics, animators, tweens, the renderer, ...).
 class FrameSystem {
@@ -95,6 +103,22 @@ public:
     RoutineScheduler& Routines() { return routines; }
     FrameStage CurrentStage() const { return stage; }
 
+    // Services: `T` derives from EngineService and is constructible from `Engine&`.
+    template <class T>
+    T& Service() {
+        if (T* found = FindService<T>()) return *found;
+        auto made = std::make_unique<T>(*this);
+        T* raw = made.get();
+        services.emplace_back(std::type_index(typeid(T)), std::move(made));
+        return *raw;
+    }
+    template <class T>
+    T* FindService() const {
+        for (const auto& entry : services)
+            if (entry.first == std::type_index(typeid(T))) return static_cast<T*>(entry.second.get());
+        return nullptr;
+    }
+
     // Application -----------------------------------------------------------------------------------------------
     void NotifyApplicationPause(bool paused);
     void NotifyApplicationQuit();
@@ -151,6 +175,7 @@ private:
     std::vector<PendingDestroy> pendingDestroy;
 
     std::vector<std::pair<FrameStage, FrameSystem*>> systems;
+    std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services;
     RoutineScheduler routines;
     RoutineScheduler* previousScheduler = nullptr;
     Engine* previous = nullptr;
