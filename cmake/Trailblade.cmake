@@ -19,6 +19,7 @@ function(tb_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC tb_options ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY TB_ALL_LIBS ${name})
 endfunction()
 
 # tb_tests(SOURCES a_test.cpp ... DEPS lib ...): adds the sources to the one test program of the tree, so the
