@@ -23,7 +23,7 @@ public:
         v.Field("target", target);
     }
     float angle = 0.0f;
-    float speed = 90.0f;     // degrees per second
+    float speed = 90.0f;  // degrees per second
     Ref<SceneObject> target;
 };
 
@@ -52,7 +52,8 @@ struct SteadyScene {
         engine.Routines().Reserve(128);
         for (int i = 0; i < 100; ++i) {
             SceneObject* group = engine.CreateObject("group");
-            for (int k = 0; k < 10; ++k) engine.CreateObject("spinner", group->GetTransform())->AddComponent<Spinner>();
+            for (int k = 0; k < 10; ++k)
+                engine.CreateObject("spinner", group->GetTransform())->AddComponent<Spinner>();
             group->AddComponent<Waiter>();
         }
         for (int i = 0; i < 4; ++i) engine.Frame(1.0f / 60.0f);  // warm: starts, first waits, list growth

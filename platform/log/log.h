@@ -1,6 +1,6 @@
 #pragma once
-// The engine log: information, warning and error lines. Sinks receive every line; the console sink is installed
-// by default and tests swap in a capturing sink to assert exact texts.
+// The engine log: information, warning and error lines. Sinks receive every line; the console sink is
+// installed by default and tests swap in a capturing sink to assert exact texts.
 
 #include <string>
 #include <string_view>

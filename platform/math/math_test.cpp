@@ -17,7 +17,7 @@ TEST(Math, EulerRoundTripsAndRotatesAxesAsDocumented) {
         const Quaternion q = Math::Euler(euler);
         EXPECT_LT(Math::Angle(Math::Euler(Math::EulerAngles(q)), q), 0.01f) << euler.x << "," << euler.y;
     }
-    ExpectNear(Math::Euler({0, 90, 0}) * Vector3(0, 0, 1), {1, 0, 0});  // yaw right turns forward to +X
+    ExpectNear(Math::Euler({0, 90, 0}) * Vector3(0, 0, 1), {1, 0, 0});   // yaw right turns forward to +X
     ExpectNear(Math::Euler({90, 0, 0}) * Vector3(0, 0, 1), {0, -1, 0});  // pitch down
     ExpectNear(Math::EulerAngles(Math::Euler({0, -90, 0})), {0, 270, 0});
 }

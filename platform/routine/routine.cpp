@@ -11,7 +11,8 @@
 
 namespace Platform {
 
-// Routine ------------------------------------------------------------------------------------------------------
+// Routine
+// ------------------------------------------------------------------------------------------------------
 
 void Routine::promise_type::unhandled_exception() {
     // Exceptions are not part of any per-frame interface; report and let the scheduler end this routine.
@@ -70,9 +71,12 @@ void WaitForRoutine::await_suspend(Routine::Handle h) const {
     RoutineScheduler::Current()->SuspendOnRoutine(h, routine);
 }
 
-// Scheduler ----------------------------------------------------------------------------------------------------
+// Scheduler
+// ----------------------------------------------------------------------------------------------------
 
-RoutineScheduler::RoutineScheduler() { slots.resize(1); }
+RoutineScheduler::RoutineScheduler() {
+    slots.resize(1);
+}
 
 RoutineScheduler::~RoutineScheduler() {
     for (std::uint32_t i = 1; i < slots.size(); ++i)
@@ -246,12 +250,23 @@ void RoutineScheduler::ResumeFrameWaits() {
         if (p.suspendFrame >= frame) continue;
         bool ready = false;
         switch (p.wait) {
-            case WaitKind::Seconds: ready = Time::Now() >= p.until; break;
-            case WaitKind::RealSeconds: ready = Time::UnscaledNow() >= p.until; break;
-            case WaitKind::Until: ready = (*p.predicate)(); break;
-            case WaitKind::While: ready = !(*p.predicate)(); break;
-            case WaitKind::NextFrame: ready = true; break;
-            default: break;
+            case WaitKind::Seconds:
+                ready = Time::Now() >= p.until;
+                break;
+            case WaitKind::RealSeconds:
+                ready = Time::UnscaledNow() >= p.until;
+                break;
+            case WaitKind::Until:
+                ready = (*p.predicate)();
+                break;
+            case WaitKind::While:
+                ready = !(*p.predicate)();
+                break;
+            case WaitKind::NextFrame:
+                ready = true;
+                break;
+            default:
+                break;
         }
         if (ready) Resume(index);
     }

@@ -6,9 +6,9 @@
 //   }
 //   crtBlink = StartRoutine(IeBlink());   // runs at once up to its first wait
 //
-// A routine belongs to an owner (a behaviour); stopping the owner's routines frees their frames, and nothing of a
-// stopped routine ever runs again. Wait values are plain values: one `static const WaitForEndOfFrame` can be
-// awaited by any number of routines at the same time.
+// A routine belongs to an owner (a behaviour); stopping the owner's routines frees their frames, and nothing
+// of a stopped routine ever runs again. Wait values are plain values: one `static const WaitForEndOfFrame`
+// can be awaited by any number of routines at the same time.
 
 #include <coroutine>
 #include <cstdint>
@@ -29,23 +29,35 @@ public:
 
 private:
     friend class RoutineScheduler;
-    RoutineHandle(std::uint32_t slotIndex, std::uint32_t slotGeneration) : index(slotIndex), generation(slotGeneration) {}
+    RoutineHandle(std::uint32_t slotIndex, std::uint32_t slotGeneration)
+        : index(slotIndex), generation(slotGeneration) {}
     std::uint32_t index = 0;  // 0 is no routine
     std::uint32_t generation = 0;
 };
 
-enum class WaitKind : std::uint8_t { None, Seconds, RealSeconds, Until, While, EndOfFrame, NextFrame, Routine };
+enum class WaitKind : std::uint8_t {
+    None,
+    Seconds,
+    RealSeconds,
+    Until,
+    While,
+    EndOfFrame,
+    NextFrame,
+    Routine
+};
 
 class Routine {
 public:
     struct promise_type {
         std::uint32_t slot = 0;
         WaitKind wait = WaitKind::None;
-        double until = 0.0;                          // seconds (scaled or unscaled by wait kind)
+        double until = 0.0;  // seconds (scaled or unscaled by wait kind)
         const std::function<bool()>* predicate = nullptr;
-        std::int64_t suspendFrame = 0;               // frame in which the routine last suspended
+        std::int64_t suspendFrame = 0;  // frame in which the routine last suspended
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -76,9 +88,11 @@ private:
     Handle handle = nullptr;
 };
 
-// Wait values ---------------------------------------------------------------------------------------------------
+// Wait values
+// ---------------------------------------------------------------------------------------------------
 
-// Resumes at the first frame at or after `seconds` of scaled time have passed (never in the frame it was awaited).
+// Resumes at the first frame at or after `seconds` of scaled time have passed (never in the frame it was
+// awaited).
 struct WaitForSeconds {
     float seconds = 0.0f;
     bool await_ready() const noexcept { return false; }
@@ -123,8 +137,8 @@ struct WaitForNextFrame {
     void await_resume() const noexcept {}
 };
 
-// Waiting for a routine started elsewhere; resumes as soon as it finishes (at once if it already has), or in the
-// next frame if it is stopped.
+// Waiting for a routine started elsewhere; resumes as soon as it finishes (at once if it already has), or in
+// the next frame if it is stopped.
 struct WaitForRoutine {
     RoutineHandle routine;
     bool await_ready() const noexcept { return !routine.IsRunning(); }
@@ -132,6 +146,8 @@ struct WaitForRoutine {
     void await_resume() const noexcept {}
 };
 
-inline WaitForRoutine operator co_await(RoutineHandle handle) { return WaitForRoutine{handle}; }
+inline WaitForRoutine operator co_await(RoutineHandle handle) {
+    return WaitForRoutine{handle};
+}
 
 }  // namespace Platform

@@ -1,6 +1,6 @@
 #pragma once
-// Runs every routine of an engine. Resumption points of the frame: `ResumeFrameWaits` (seconds, conditions, next
-// frame) after the update hooks, `ResumeEndOfFrame` at the very end of the frame.
+// Runs every routine of an engine. Resumption points of the frame: `ResumeFrameWaits` (seconds, conditions,
+// next frame) after the update hooks, `ResumeEndOfFrame` at the very end of the frame.
 
 #include <cstdint>
 #include <vector>
@@ -20,7 +20,8 @@ public:
     static RoutineScheduler* Current() { return current; }
     static void SetCurrent(RoutineScheduler* scheduler) { current = scheduler; }
 
-    // Starts `routine` for `owner` and runs it up to its first wait. The handle reads as finished if it completed.
+    // Starts `routine` for `owner` and runs it up to its first wait. The handle reads as finished if it
+    // completed.
     RoutineHandle Start(Routine&& routine, const void* owner);
     void Stop(RoutineHandle handle);
     void StopAll(const void* owner);
@@ -55,9 +56,9 @@ private:
     Slot* Find(RoutineHandle handle);
     const Slot* Find(RoutineHandle handle) const;
 
-    std::vector<Slot> slots;              // slot 0 unused
+    std::vector<Slot> slots;  // slot 0 unused
     std::vector<std::uint32_t> freeSlots;
-    std::vector<std::uint32_t> order;     // live slots in start order, 0 marks a hole
+    std::vector<std::uint32_t> order;                        // live slots in start order, 0 marks a hole
     std::vector<RoutineHandle> endOfFrame, endOfFrameBatch;  // slot and generation
     std::size_t running = 0;
     bool holes = false;

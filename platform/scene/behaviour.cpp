@@ -23,13 +23,15 @@ bool Behaviour::IsActiveAndEnabled() const {
     return enabled && !IsDestroyed() && object != nullptr && object->ActiveInHierarchy();
 }
 
-void Behaviour::VisitFields(FieldVisitor& visitor) { visitor.Field("enabled", enabled); }
+void Behaviour::VisitFields(FieldVisitor& visitor) {
+    visitor.Field("enabled", enabled);
+}
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     SceneObject* object = GetSceneObject();
     if (!IsActiveAndEnabled() || object->GetEngine() == nullptr) {
-        Log::Error("Routine couldn't be started because the object '" + (object ? object->Name() : std::string()) +
-                   "' is inactive or its behaviour is disabled");
+        Log::Error("Routine couldn't be started because the object '" +
+                   (object ? object->Name() : std::string()) + "' is inactive or its behaviour is disabled");
         return {};
     }
     return object->GetEngine()->Routines().Start(std::move(routine), this);

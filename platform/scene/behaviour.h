@@ -2,8 +2,8 @@
 // A component with lifecycle hooks and routines.
 //
 // Order of hooks for one behaviour: Awake (once, when its object is first active) -> OnEnable -> Start (once,
-// before its first Update) -> Update / LateUpdate every frame -> OnDisable (whenever it stops being active and
-// enabled) -> OnDestroy (once, if it was awoken). Deactivation or destruction stops its routines.
+// before its first Update) -> Update / LateUpdate every frame -> OnDisable (whenever it stops being active
+// and enabled) -> OnDestroy (once, if it was awoken). Deactivation or destruction stops its routines.
 
 #include <functional>
 #include <string>
@@ -57,8 +57,8 @@ private:
     bool enabled = true;
     bool awoken = false;
     bool started = false;
-    bool enabledHooked = false;     // OnEnable ran without a matching OnDisable yet
-    std::int32_t updateSlot = -1;   // index in the engine's update list
+    bool enabledHooked = false;    // OnEnable ran without a matching OnDisable yet
+    std::int32_t updateSlot = -1;  // index in the engine's update list
     std::vector<std::pair<std::string, std::function<void()>>> messages;
 };
 

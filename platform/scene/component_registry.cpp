@@ -12,8 +12,9 @@ namespace {
 std::deque<ComponentType>& Types() {
     static std::deque<ComponentType> types = [] {
         std::deque<ComponentType> t;
-        t.push_back(ComponentType{"Transform", std::type_index(typeid(Transform)),
-                                  []() -> std::unique_ptr<Component> { return std::make_unique<Transform>(); }, 0});
+        t.push_back(
+            ComponentType{"Transform", std::type_index(typeid(Transform)),
+                          []() -> std::unique_ptr<Component> { return std::make_unique<Transform>(); }, 0});
         return t;
     }();
     return types;

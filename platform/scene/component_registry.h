@@ -1,6 +1,7 @@
 #pragma once
-// Component types by name: the template loader creates components from their type names, cloning finds the type
-// of a live component, and each type carries its wake order (lower wakes first; ordinary components are 0).
+// Component types by name: the template loader creates components from their type names, cloning finds the
+// type of a live component, and each type carries its wake order (lower wakes first; ordinary components are
+// 0).
 
 #include <memory>
 #include <string>

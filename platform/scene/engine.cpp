@@ -10,22 +10,49 @@
 namespace Platform {
 namespace {
 
-void CopyField(const FieldRef& from, const FieldRef& to, const std::unordered_map<const Object*, Object*>& map) {
+void CopyField(const FieldRef& from, const FieldRef& to,
+               const std::unordered_map<const Object*, Object*>& map) {
     if (from.kind != to.kind) return;
     switch (from.kind) {
-        case FieldKind::Bool: to.As<bool>() = from.As<bool>(); break;
-        case FieldKind::Int32: to.As<std::int32_t>() = from.As<std::int32_t>(); break;
-        case FieldKind::Int64: to.As<std::int64_t>() = from.As<std::int64_t>(); break;
-        case FieldKind::Float: to.As<float>() = from.As<float>(); break;
-        case FieldKind::Double: to.As<double>() = from.As<double>(); break;
-        case FieldKind::String: to.As<std::string>() = from.As<std::string>(); break;
-        case FieldKind::Vec2: to.As<Vector2>() = from.As<Vector2>(); break;
-        case FieldKind::Vec3: to.As<Vector3>() = from.As<Vector3>(); break;
-        case FieldKind::Vec4: to.As<Vector4>() = from.As<Vector4>(); break;
-        case FieldKind::Quat: to.As<Quaternion>() = from.As<Quaternion>(); break;
-        case FieldKind::Rgba: to.As<Color>() = from.As<Color>(); break;
-        case FieldKind::Enum: to.Enum().Write(to.data, from.Enum().Read(from.data)); break;
-        case FieldKind::Asset: to.As<AssetRefBase>().CopyFrom(from.As<AssetRefBase>()); break;
+        case FieldKind::Bool:
+            to.As<bool>() = from.As<bool>();
+            break;
+        case FieldKind::Int32:
+            to.As<std::int32_t>() = from.As<std::int32_t>();
+            break;
+        case FieldKind::Int64:
+            to.As<std::int64_t>() = from.As<std::int64_t>();
+            break;
+        case FieldKind::Float:
+            to.As<float>() = from.As<float>();
+            break;
+        case FieldKind::Double:
+            to.As<double>() = from.As<double>();
+            break;
+        case FieldKind::String:
+            to.As<std::string>() = from.As<std::string>();
+            break;
+        case FieldKind::Vec2:
+            to.As<Vector2>() = from.As<Vector2>();
+            break;
+        case FieldKind::Vec3:
+            to.As<Vector3>() = from.As<Vector3>();
+            break;
+        case FieldKind::Vec4:
+            to.As<Vector4>() = from.As<Vector4>();
+            break;
+        case FieldKind::Quat:
+            to.As<Quaternion>() = from.As<Quaternion>();
+            break;
+        case FieldKind::Rgba:
+            to.As<Color>() = from.As<Color>();
+            break;
+        case FieldKind::Enum:
+            to.Enum().Write(to.data, from.Enum().Read(from.data));
+            break;
+        case FieldKind::Asset:
+            to.As<AssetRefBase>().CopyFrom(from.As<AssetRefBase>());
+            break;
         case FieldKind::Reference: {
             Object* target = from.As<RefBase>().GetObject();
             if (auto it = map.find(target); it != map.end()) target = it->second;
@@ -65,7 +92,8 @@ Engine::~Engine() {
     if (RoutineScheduler::Current() == &routines) RoutineScheduler::SetCurrent(previousScheduler);
 }
 
-// Objects -------------------------------------------------------------------------------------------------------
+// Objects
+// -------------------------------------------------------------------------------------------------------
 
 SceneObject* Engine::NewObject(std::string name, bool dormant) {
     auto object = std::unique_ptr<SceneObject>(new SceneObject(this, std::move(name), dormant));
@@ -101,7 +129,8 @@ void Engine::OnComponentAttached(SceneObject* object, Component* component) {
     if (!behaviour->IsDestroyed() && behaviour->enabled && object->activeInHierarchy) HookEnable(behaviour);
 }
 
-// Activation ----------------------------------------------------------------------------------------------------
+// Activation
+// ----------------------------------------------------------------------------------------------------
 
 void Engine::CollectTransitions(SceneObject* object, bool parentActive, std::vector<SceneObject*>& on,
                                 std::vector<SceneObject*>& off) {
@@ -181,7 +210,8 @@ void Engine::OnBehaviourEnabledChanged(Behaviour* b) {
     if (!b->enabled && b->enabledHooked) HookDisable(b);
 }
 
-// Hierarchy -----------------------------------------------------------------------------------------------------
+// Hierarchy
+// -----------------------------------------------------------------------------------------------------
 
 int Engine::RootIndex(const SceneObject* object) const {
     const auto it = std::find(roots.begin(), roots.end(), object);
@@ -222,7 +252,8 @@ void Engine::Reparent(SceneObject* object, Transform* newParent, bool worldPosit
         t->SetPosition(worldPosition);
         t->SetRotation(worldRotation);
         const Vector3 parentScale = newParent != nullptr ? newParent->LossyScale() : Vector3(1.0f);
-        t->SetLocalScale(worldScale / glm::max(glm::abs(parentScale), Vector3(1e-6f)) * glm::sign(parentScale));
+        t->SetLocalScale(worldScale / glm::max(glm::abs(parentScale), Vector3(1e-6f)) *
+                         glm::sign(parentScale));
     }
     if (!object->dormant) RefreshActivation(object);
 }
@@ -247,7 +278,8 @@ SceneObject* Engine::Find(std::string_view name) const {
     return nullptr;
 }
 
-// Cloning -------------------------------------------------------------------------------------------------------
+// Cloning
+// -------------------------------------------------------------------------------------------------------
 
 SceneObject* Engine::CloneTree(const SceneObject* source, bool dormant, RemapTable& map,
                                std::vector<std::pair<Component*, Component*>>& pairs) {
@@ -312,7 +344,8 @@ std::vector<SceneObject*> Engine::CloneForest(std::span<const SceneObject* const
         copy->transform->MarkDirty();
     }
     // Place the copy before its hooks run, so Awake and OnEnable see the final pose.
-    if (pose != nullptr && !made.empty()) made.front()->transform->SetPositionAndRotation(pose->position, pose->rotation);
+    if (pose != nullptr && !made.empty())
+        made.front()->transform->SetPositionAndRotation(pose->position, pose->rotation);
     if (!dormant) ActivateBatch(made);
     return made;
 }
@@ -326,8 +359,8 @@ SceneObject* Engine::Instantiate(const SceneObject* original, Transform* parent)
     return CloneForest(sources, parent, false, nullptr).front();
 }
 
-SceneObject* Engine::Instantiate(const SceneObject* original, const Vector3& position, const Quaternion& rotation,
-                                 Transform* parent) {
+SceneObject* Engine::Instantiate(const SceneObject* original, const Vector3& position,
+                                 const Quaternion& rotation, Transform* parent) {
     if (original == nullptr || original->IsDestroyed()) {
         Log::Error("The object you want to instantiate is null.");
         return nullptr;
@@ -354,7 +387,8 @@ std::vector<SceneObject*> Engine::LoadScene(std::span<SceneObject* const> sceneR
     return CloneForest(sources, nullptr, false, nullptr);
 }
 
-// Destruction ---------------------------------------------------------------------------------------------------
+// Destruction
+// ---------------------------------------------------------------------------------------------------
 
 void Engine::Destroy(Object* target, float delay) {
     if (target == nullptr || target->IsDestroyed()) return;
@@ -496,9 +530,12 @@ void Engine::Reclaim() {
     componentGraveyard.clear();
 }
 
-// The frame -----------------------------------------------------------------------------------------------------
+// The frame
+// -----------------------------------------------------------------------------------------------------
 
-void Engine::AddSystem(FrameStage at, FrameSystem* system) { systems.emplace_back(at, system); }
+void Engine::AddSystem(FrameStage at, FrameSystem* system) {
+    systems.emplace_back(at, system);
+}
 
 void Engine::RemoveSystem(FrameSystem* system) {
     for (auto& entry : systems)
@@ -561,12 +598,14 @@ void Engine::Frame(float unscaledDeltaTime) {
     stage = FrameStage::Count;
 
     CompactUpdateList();
-    systems.erase(std::remove_if(systems.begin(), systems.end(), [](const auto& e) { return e.second == nullptr; }),
-                  systems.end());
+    systems.erase(
+        std::remove_if(systems.begin(), systems.end(), [](const auto& e) { return e.second == nullptr; }),
+        systems.end());
     Reclaim();
 }
 
-// Application ---------------------------------------------------------------------------------------------------
+// Application
+// ---------------------------------------------------------------------------------------------------
 
 void Engine::NotifyApplicationPause(bool paused) {
     std::vector<Behaviour*> all;
@@ -585,10 +624,15 @@ void Engine::NotifyApplicationQuit() {
     quitRequested = true;
 }
 
-// Free functions ------------------------------------------------------------------------------------------------
+// Free functions
+// ------------------------------------------------------------------------------------------------
 
-void Destroy(Object* target, float delay) { Engine::Current()->Destroy(target, delay); }
-void DestroyImmediate(Object* target) { Engine::Current()->DestroyImmediate(target); }
+void Destroy(Object* target, float delay) {
+    Engine::Current()->Destroy(target, delay);
+}
+void DestroyImmediate(Object* target) {
+    Engine::Current()->DestroyImmediate(target);
+}
 SceneObject* Instantiate(const SceneObject* original, Transform* parent) {
     return Engine::Current()->Instantiate(original, parent);
 }
@@ -596,6 +640,8 @@ SceneObject* Instantiate(const SceneObject* original, const Vector3& position, c
                          Transform* parent) {
     return Engine::Current()->Instantiate(original, position, rotation, parent);
 }
-void DontDestroyOnLoad(SceneObject* object) { Engine::Current()->DontDestroyOnLoad(object); }
+void DontDestroyOnLoad(SceneObject* object) {
+    Engine::Current()->DontDestroyOnLoad(object);
+}
 
 }  // namespace Platform

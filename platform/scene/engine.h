@@ -4,7 +4,8 @@
 // The frame, in this order:
 //   1. advance time                      7. path agents step (FrameStage::Navigation)
 //   2. touch input (FrameStage::Input)   8. physics steps, trigger notifications (FrameStage::Physics)
-//   3. Start of unstarted behaviours     9. tweens (FrameStage::Tweens), LateUpdate, camera (FrameStage::Camera)
+//   3. Start of unstarted behaviours     9. tweens (FrameStage::Tweens), LateUpdate, camera
+//   (FrameStage::Camera)
 //   4. Update                           10. due destructions
 //   5. routines: seconds, conditions,   11. drawing (FrameStage::Draw)
 //      next frame                       12. routines waiting for the end of the frame
@@ -51,13 +52,14 @@ public:
     // The engine that free functions and static facades use: the most recently created live one.
     static Engine* Current() { return current; }
 
-    // Objects --------------------------------------------------------------------------------------------------
+    // Objects
+    // --------------------------------------------------------------------------------------------------
     SceneObject* CreateObject(std::string name, Transform* parent = nullptr);
     // A dormant object of a template tree (the template loader's building block).
     SceneObject* CreateTemplateObject(std::string name, Transform* parent = nullptr);
 
-    // Deep copies. References into the copied tree are remapped to the copy, others are kept. The copy's hooks
-    // run as for any new object. With a parent, the copy keeps the original's local values under it.
+    // Deep copies. References into the copied tree are remapped to the copy, others are kept. The copy's
+    // hooks run as for any new object. With a parent, the copy keeps the original's local values under it.
     SceneObject* Instantiate(const SceneObject* original, Transform* parent = nullptr);
     SceneObject* Instantiate(const SceneObject* original, const Vector3& position, const Quaternion& rotation,
                              Transform* parent = nullptr);
@@ -70,12 +72,14 @@ public:
     // A dormant copy (for nested templates): no hooks.
     SceneObject* InstantiateTemplate(const SceneObject* original, Transform* parent = nullptr);
 
-    // Destruction of objects or components: at the end of this frame (delay 0) or after `delay` scaled seconds.
+    // Destruction of objects or components: at the end of this frame (delay 0) or after `delay` scaled
+    // seconds.
     void Destroy(Object* target, float delay = 0.0f);
     void DestroyImmediate(Object* target);
     void DontDestroyOnLoad(SceneObject* object);
 
-    // Scenes -------------------------------------------------------------------------------------------------
+    // Scenes
+    // -------------------------------------------------------------------------------------------------
     // Replaces the running scene by copies of `sceneRoots` (a dormant forest); keep-alive objects stay.
     std::vector<SceneObject*> LoadScene(std::span<SceneObject* const> sceneRoots);
     const std::vector<SceneObject*>& Roots() const { return roots; }
@@ -93,10 +97,11 @@ public:
             if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    SceneObject* Find(std::string_view name) const;  // first active object with this name
+    SceneObject* Find(std::string_view name) const;             // first active object with this name
     std::size_t ObjectCount() const { return objects.size(); }  // live objects, templates included
 
-    // The frame -------------------------------------------------------------------------------------------------
+    // The frame
+    // -------------------------------------------------------------------------------------------------
     void Frame(float unscaledDeltaTime);
     void AddSystem(FrameStage stage, FrameSystem* system);
     void RemoveSystem(FrameSystem* system);
@@ -119,7 +124,8 @@ public:
         return nullptr;
     }
 
-    // Application -----------------------------------------------------------------------------------------------
+    // Application
+    // -----------------------------------------------------------------------------------------------
     void NotifyApplicationPause(bool paused);
     void NotifyApplicationQuit();
     int TargetFrameRate() const { return targetFrameRate; }  // -1: platform default

@@ -6,21 +6,36 @@ namespace Platform {
 
 const char* ToString(FieldKind kind) {
     switch (kind) {
-        case FieldKind::Bool: return "a boolean";
-        case FieldKind::Int32: return "a 32-bit integer";
-        case FieldKind::Int64: return "a 64-bit integer";
-        case FieldKind::Float: return "a number";
-        case FieldKind::Double: return "a number";
-        case FieldKind::String: return "a string";
-        case FieldKind::Vec2: return "an array of 2 numbers";
-        case FieldKind::Vec3: return "an array of 3 numbers";
-        case FieldKind::Vec4: return "an array of 4 numbers";
-        case FieldKind::Quat: return "an array of 3 Euler angles or 4 quaternion numbers";
-        case FieldKind::Rgba: return "an array of 3 or 4 numbers or a \"#rrggbb[aa]\" string";
-        case FieldKind::Enum: return "an enum name or integer";
-        case FieldKind::Reference: return "null or {\"ref\": id}";
-        case FieldKind::Asset: return "null or {\"asset\": name}";
-        case FieldKind::List: return "an array";
+        case FieldKind::Bool:
+            return "a boolean";
+        case FieldKind::Int32:
+            return "a 32-bit integer";
+        case FieldKind::Int64:
+            return "a 64-bit integer";
+        case FieldKind::Float:
+            return "a number";
+        case FieldKind::Double:
+            return "a number";
+        case FieldKind::String:
+            return "a string";
+        case FieldKind::Vec2:
+            return "an array of 2 numbers";
+        case FieldKind::Vec3:
+            return "an array of 3 numbers";
+        case FieldKind::Vec4:
+            return "an array of 4 numbers";
+        case FieldKind::Quat:
+            return "an array of 3 Euler angles or 4 quaternion numbers";
+        case FieldKind::Rgba:
+            return "an array of 3 or 4 numbers or a \"#rrggbb[aa]\" string";
+        case FieldKind::Enum:
+            return "an enum name or integer";
+        case FieldKind::Reference:
+            return "null or {\"ref\": id}";
+        case FieldKind::Asset:
+            return "null or {\"asset\": name}";
+        case FieldKind::List:
+            return "an array";
     }
     return "?";
 }
@@ -69,7 +84,9 @@ void EnumInfo::Write(void* data, std::int64_t value) const {
             std::memcpy(data, &v, 4);
             break;
         }
-        default: std::memcpy(data, &bits, 8); break;
+        default:
+            std::memcpy(data, &bits, 8);
+            break;
     }
 }
 

@@ -8,8 +8,8 @@
 //   }
 //
 // and that one list serves the template loader, cloning and the debug dump. Each field reaches a visitor as a
-// type-erased `FieldRef`: its kind, the member's address and, for enums, references, assets and lists, a small
-// static descriptor.
+// type-erased `FieldRef`: its kind, the member's address and, for enums, references, assets and lists, a
+// small static descriptor.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +25,21 @@
 namespace Platform {
 
 enum class FieldKind : std::uint8_t {
-    Bool, Int32, Int64, Float, Double, String, Vec2, Vec3, Vec4, Quat, Rgba, Enum, Reference, Asset, List
+    Bool,
+    Int32,
+    Int64,
+    Float,
+    Double,
+    String,
+    Vec2,
+    Vec3,
+    Vec4,
+    Quat,
+    Rgba,
+    Enum,
+    Reference,
+    Asset,
+    List
 };
 
 const char* ToString(FieldKind kind);
@@ -61,8 +75,8 @@ struct ListInfo {
     FieldRef (*element)(void* list, std::size_t index);
 };
 
-// Base of asset references (templates are plain `Ref<SceneObject>` to a dormant template; materials, sprites and
-// clips are `AssetRef<T>`): a name and, once loaded, the shared asset.
+// Base of asset references (templates are plain `Ref<SceneObject>` to a dormant template; materials, sprites
+// and clips are `AssetRef<T>`): a name and, once loaded, the shared asset.
 class AssetRefBase {
 public:
     virtual ~AssetRefBase() = default;
@@ -90,24 +104,48 @@ struct FieldRef {
     }
 };
 
-// Building FieldRefs ---------------------------------------------------------------------------------------------
+// Building FieldRefs
+// ---------------------------------------------------------------------------------------------
 
-inline FieldRef MakeFieldRef(bool& v) { return {FieldKind::Bool, &v}; }
-inline FieldRef MakeFieldRef(std::int32_t& v) { return {FieldKind::Int32, &v}; }
-inline FieldRef MakeFieldRef(std::int64_t& v) { return {FieldKind::Int64, &v}; }
-inline FieldRef MakeFieldRef(float& v) { return {FieldKind::Float, &v}; }
-inline FieldRef MakeFieldRef(double& v) { return {FieldKind::Double, &v}; }
-inline FieldRef MakeFieldRef(std::string& v) { return {FieldKind::String, &v}; }
-inline FieldRef MakeFieldRef(Vector2& v) { return {FieldKind::Vec2, &v}; }
-inline FieldRef MakeFieldRef(Vector3& v) { return {FieldKind::Vec3, &v}; }
-inline FieldRef MakeFieldRef(Vector4& v) { return {FieldKind::Vec4, &v}; }
-inline FieldRef MakeFieldRef(Quaternion& v) { return {FieldKind::Quat, &v}; }
-inline FieldRef MakeFieldRef(Color& v) { return {FieldKind::Rgba, &v}; }
-inline FieldRef MakeFieldRef(AssetRefBase& v) { return {FieldKind::Asset, &v}; }
+inline FieldRef MakeFieldRef(bool& v) {
+    return {FieldKind::Bool, &v};
+}
+inline FieldRef MakeFieldRef(std::int32_t& v) {
+    return {FieldKind::Int32, &v};
+}
+inline FieldRef MakeFieldRef(std::int64_t& v) {
+    return {FieldKind::Int64, &v};
+}
+inline FieldRef MakeFieldRef(float& v) {
+    return {FieldKind::Float, &v};
+}
+inline FieldRef MakeFieldRef(double& v) {
+    return {FieldKind::Double, &v};
+}
+inline FieldRef MakeFieldRef(std::string& v) {
+    return {FieldKind::String, &v};
+}
+inline FieldRef MakeFieldRef(Vector2& v) {
+    return {FieldKind::Vec2, &v};
+}
+inline FieldRef MakeFieldRef(Vector3& v) {
+    return {FieldKind::Vec3, &v};
+}
+inline FieldRef MakeFieldRef(Vector4& v) {
+    return {FieldKind::Vec4, &v};
+}
+inline FieldRef MakeFieldRef(Quaternion& v) {
+    return {FieldKind::Quat, &v};
+}
+inline FieldRef MakeFieldRef(Color& v) {
+    return {FieldKind::Rgba, &v};
+}
+inline FieldRef MakeFieldRef(AssetRefBase& v) {
+    return {FieldKind::Asset, &v};
+}
 
 template <class E>
-    requires std::is_enum_v<E>
-FieldRef MakeFieldRef(E& v) {
+requires std::is_enum_v<E> FieldRef MakeFieldRef(E& v) {
     using U = std::underlying_type_t<E>;
     static const EnumInfo info{sizeof(U), std::is_signed_v<U>, &EnumNames<E>::Get};
     return {FieldKind::Enum, &v, &info};
@@ -115,9 +153,8 @@ FieldRef MakeFieldRef(E& v) {
 
 template <class T>
 FieldRef MakeFieldRef(Ref<T>& v) {
-    static const RefInfo info{[](const Object* target) {
-        return target == nullptr || dynamic_cast<const T*>(target) != nullptr;
-    }};
+    static const RefInfo info{
+        [](const Object* target) { return target == nullptr || dynamic_cast<const T*>(target) != nullptr; }};
     return {FieldKind::Reference, static_cast<RefBase*>(&v), &info};
 }
 
@@ -128,17 +165,21 @@ template <class T>
 struct ListOps {
     static std::size_t Size(const void* list) { return static_cast<const std::vector<T>*>(list)->size(); }
     static void Resize(void* list, std::size_t n) { static_cast<std::vector<T>*>(list)->resize(n); }
-    static FieldRef Element(void* list, std::size_t i) { return MakeFieldRef((*static_cast<std::vector<T>*>(list))[i]); }
+    static FieldRef Element(void* list, std::size_t i) {
+        return MakeFieldRef((*static_cast<std::vector<T>*>(list))[i]);
+    }
     static inline const ListInfo info{&Size, &Resize, &Element};
 };
 
 template <class T>
 FieldRef MakeFieldRef(std::vector<T>& v) {
-    static_assert(!std::is_same_v<T, bool>, "std::vector<bool> has no addressable elements; use std::vector<char>");
+    static_assert(!std::is_same_v<T, bool>,
+                  "std::vector<bool> has no addressable elements; use std::vector<char>");
     return {FieldKind::List, &v, &ListOps<T>::info};
 }
 
-// Visitors -------------------------------------------------------------------------------------------------------
+// Visitors
+// -------------------------------------------------------------------------------------------------------
 
 class FieldVisitor {
 public:

@@ -19,7 +19,9 @@ Object::Object() : instanceId(nextInstanceId++) {
     ++HandleTable::live;
 }
 
-Object::~Object() { MarkDestroyed(); }
+Object::~Object() {
+    MarkDestroyed();
+}
 
 void Object::MarkDestroyed() {
     if (destroyed) return;
@@ -31,6 +33,8 @@ void Object::MarkDestroyed() {
     --HandleTable::live;
 }
 
-std::size_t HandleTable::LiveCount() { return live; }
+std::size_t HandleTable::LiveCount() {
+    return live;
+}
 
 }  // namespace Platform

@@ -38,8 +38,8 @@ public:
     Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): reads like a pointer
     Ref(T* target) : RefBase(ToObject(target)) {}  // NOLINT(google-explicit-constructor)
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : RefBase(ToObject(static_cast<T*>(other.Get()))) {}  // NOLINT
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : RefBase(ToObject(static_cast<T*>(other.Get()))) {}  // NOLINT
 
     T* Get() const {
         Object* object = GetObject();

@@ -9,12 +9,13 @@
 
 namespace Platform {
 
-// Layers ---------------------------------------------------------------------------------------------------------
+// Layers
+// ---------------------------------------------------------------------------------------------------------
 
 namespace {
 std::array<std::string, Layers::Count>& LayerNames() {
-    static std::array<std::string, Layers::Count> names = {"Default", "TransparentFX", "Ignore Raycast", "", "Water",
-                                                           "UI"};
+    static std::array<std::string, Layers::Count> names = {"Default", "TransparentFX", "Ignore Raycast",
+                                                           "",        "Water",         "UI"};
     return names;
 }
 }  // namespace
@@ -45,7 +46,8 @@ std::uint32_t Layers::Mask(std::initializer_list<std::string_view> names) {
     return mask;
 }
 
-// SceneObject ----------------------------------------------------------------------------------------------------
+// SceneObject
+// ----------------------------------------------------------------------------------------------------
 
 SceneObject::SceneObject(Engine* owner, std::string objectName, bool isTemplate)
     : name(std::move(objectName)), dormant(isTemplate), engine(owner) {

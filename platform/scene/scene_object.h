@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, a transform and components. Objects are made by the engine
-// (Engine::CreateObject, Instantiate, templates) and owned by it; game code keeps them through Ref<SceneObject>.
+// (Engine::CreateObject, Instantiate, templates) and owned by it; game code keeps them through
+// Ref<SceneObject>.
 
 #include <memory>
 #include <string>
@@ -20,7 +21,7 @@ class Layers {
 public:
     static constexpr int Count = 32;
     static constexpr int IgnoreRaycast = 2;
-    static int NameToLayer(std::string_view name);  // -1 when unknown
+    static int NameToLayer(std::string_view name);     // -1 when unknown
     static const std::string& LayerToName(int layer);  // empty when unnamed
     static void SetName(int layer, std::string name);  // project set-up
     static std::uint32_t Mask(std::initializer_list<std::string_view> names);

@@ -49,9 +49,13 @@ const Matrix4& Transform::LocalToWorldMatrix() const {
     return world;
 }
 
-Matrix4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+Matrix4 Transform::WorldToLocalMatrix() const {
+    return glm::inverse(LocalToWorldMatrix());
+}
 
-Vector3 Transform::Position() const { return Vector3(LocalToWorldMatrix()[3]); }
+Vector3 Transform::Position() const {
+    return Vector3(LocalToWorldMatrix()[3]);
+}
 
 Quaternion Transform::Rotation() const {
     Recompute();
@@ -84,7 +88,9 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
     SetRotation(Math::LookRotation(dir, worldUp));
 }
 
-void Transform::Rotate(const Vector3& eulerDegrees) { SetLocalRotation(localRotation * Math::Euler(eulerDegrees)); }
+void Transform::Rotate(const Vector3& eulerDegrees) {
+    SetLocalRotation(localRotation * Math::Euler(eulerDegrees));
+}
 
 Vector3 Transform::TransformPoint(const Vector3& localPoint) const {
     return Vector3(LocalToWorldMatrix() * Vector4(localPoint, 1.0f));
@@ -149,7 +155,9 @@ void Transform::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 void Transform::Detach() {
     if (parent != nullptr) {

@@ -48,7 +48,8 @@ public:
     Vector3 InverseTransformPoint(const Vector3& worldPoint) const;
     Vector3 TransformDirection(const Vector3& localDirection) const { return Rotation() * localDirection; }
 
-    // Hierarchy. `worldPositionStays` keeps the world pose (recomputing local values); false keeps local values.
+    // Hierarchy. `worldPositionStays` keeps the world pose (recomputing local values); false keeps local
+    // values.
     Transform* Parent() const { return parent; }
     void SetParent(Transform* newParent, bool worldPositionStays = true);
     const std::vector<Transform*>& Children() const { return children; }

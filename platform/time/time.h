@@ -1,5 +1,6 @@
 #pragma once
-// The frame clock. The engine advances it once per frame (the first step of the frame); everything else reads.
+// The frame clock. The engine advances it once per frame (the first step of the frame); everything else
+// reads.
 
 #include <cstdint>
 
@@ -20,7 +21,9 @@ public:
 
     // Physics step length, seconds.
     static float FixedDeltaTime() { return fixedDeltaTime; }
-    static void SetFixedDeltaTime(float seconds) { fixedDeltaTime = seconds > 0.0f ? seconds : fixedDeltaTime; }
+    static void SetFixedDeltaTime(float seconds) {
+        fixedDeltaTime = seconds > 0.0f ? seconds : fixedDeltaTime;
+    }
 
     // Engine side: start a fresh clock and begin a frame of `unscaledSeconds`.
     static void Reset();
