@@ -163,14 +163,14 @@ void Engine::ActivateBatch(std::span<SceneObject* const> batchRoots) {
                 if (b->enabledHooked && !b->IsDestroyed() && !object->activeInHierarchy) HookDisable(b);
 
     if (on.empty()) return;
-    std::vector<Behaviour*> waking;
+    std::vector<std::pair<int, Behaviour*>> waking;  // wake order, behaviour
     for (SceneObject* object : on)
         for (const auto& c : object->components)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) waking.push_back(b);
-    std::stable_sort(waking.begin(), waking.end(), [](const Behaviour* a, const Behaviour* b) {
-        return ComponentRegistry::ExecutionOrder(*a) < ComponentRegistry::ExecutionOrder(*b);
-    });
-    for (Behaviour* b : waking) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+                waking.emplace_back(ComponentRegistry::ExecutionOrder(*b), b);
+    std::stable_sort(waking.begin(), waking.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto [order, b] : waking) {
         SceneObject* object = b->GetSceneObject();
         if (b->IsDestroyed() || !object->activeInHierarchy) continue;
         if (!b->awoken) {
@@ -551,8 +551,8 @@ void Engine::RunSystems(FrameStage at) {
 void Engine::RunStarts() {
     // Index loop: behaviours enabled by a Start hook start in this pass too.
     for (std::size_t i = 0; i < pendingStart.size(); ++i) {
-        Behaviour* b = pendingStart[i];
-        if (b->IsDestroyed() || b->started || !b->enabledHooked) continue;
+        Behaviour* b = pendingStart[i].Get();
+        if (b == nullptr || b->started || !b->enabledHooked) continue;
         b->started = true;
         b->Start();
         if (!b->IsDestroyed() && b->enabledHooked && b->updateSlot < 0) {

@@ -171,7 +171,7 @@ private:
     std::vector<std::unique_ptr<Component>> componentGraveyard;
 
     std::vector<Behaviour*> updateList;  // started, active and enabled; null marks a hole
-    std::vector<Behaviour*> pendingStart;
+    std::vector<Ref<Behaviour>> pendingStart;  // a behaviour may be destroyed before its Start
     bool updateHoles = false;
 
     struct PendingDestroy {

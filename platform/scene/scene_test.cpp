@@ -417,3 +417,27 @@ TEST_F(SceneFixture, DisablingABehaviourStopsItsUpdatesAndRoutines) {
 
 }  // namespace
 }  // namespace Platform
+
+namespace Platform {
+namespace {
+
+TEST_F(SceneFixture, ObjectMadeAndDestroyedInOneUpdateNeverStarts) {
+    SceneObject* maker = engine.CreateObject("maker");
+    Probe* p = Add(maker);
+    engine.Frame(kStep);
+    p->onUpdate = [this](Probe* self) {
+        SceneObject* temp = engine.CreateObject("temp");
+        Add(temp);
+        engine.DestroyImmediate(temp);
+        self->onUpdate = nullptr;
+    };
+    Take();
+    engine.Frame(kStep);  // memory of "temp" is reclaimed at the end of this frame
+    engine.Frame(kStep);  // its pending start must not be touched
+    const Strings got = Take();
+    EXPECT_EQ(std::count(got.begin(), got.end(), "temp.Start"), 0);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "temp.OnDestroy"), 1);
+}
+
+}  // namespace
+}  // namespace Platform
