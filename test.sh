@@ -6,7 +6,7 @@ tools/install-deps.sh
 jobs=$(nproc)
 for preset in release asan; do
   echo "== $preset: configure and build"
-  cmake --preset "$preset" >/dev/null
+  cmake --preset "$preset" -DTB_STRICT_ROOMS=ON >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset: tests"
   ctest --preset "$preset" -j "$jobs"
