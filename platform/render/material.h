@@ -1,0 +1,53 @@
+#pragma once
+// A material: how a surface looks. Shared and read-only once made; renderers hold them through
+// AssetRef<Material>, by name. Files: `assets/materials/<name>.json`:
+//
+//   { "color": [0.8, 0.3, 0.2, 1.0],     // or "#cc4d33", "#cc4d33ff"; default white
+//     "emission": [0.0, 0.0, 0.0],       // added after lighting; default black
+//     "texture": "sprites/grass.png",    // optional image under assets/, multiplied by the colour
+//     "transparent": false,              // alpha blended after opaque surfaces; default: colour alpha < 1
+//     "unlit": false }                   // colour and texture only, no light or shadow
+//
+// Unknown keys are refused, so a typo never passes silently.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/math/math.h"
+#include "platform/scene/asset_ref.h"
+
+namespace Platform {
+
+class Material {
+public:
+    std::string name;
+    Color color{1.0f, 1.0f, 1.0f, 1.0f};
+    Color emission{0.0f, 0.0f, 0.0f, 1.0f};  // rgb used
+    std::string texture;                     // image path under assets/; empty: none
+    bool transparent = false;
+    bool unlit = false;
+
+    std::uint32_t TextureId() const { return textureId; }
+
+    // Made in code (run-time tints, tests).
+    static std::shared_ptr<const Material> Make(std::string name, Color color, Color emission = {0, 0, 0, 1},
+                                                std::string texture = {}, bool transparent = false);
+    // From the JSON text of a material file; null with `error` set ("/color: expected ..., found ...").
+    static std::shared_ptr<const Material> Parse(std::string name, std::string_view json, std::string& error);
+
+private:
+    void Finish();
+    std::uint32_t textureId = 0;
+};
+
+// Loads `materials/<name>.json` once per run and shares it; a missing or broken file logs one error line
+// (file, JSON pointer, what was expected, what was found) and gives null.
+template <>
+struct AssetLoader<Material> {
+    static std::shared_ptr<const Material> Load(std::string_view name);
+    static void ClearCache();  // tests
+};
+
+}  // namespace Platform

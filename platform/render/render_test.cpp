@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/camera/camera_components.h"
+#include "platform/device/screen.h"
+#include "platform/log/log.h"
+#include "platform/render/level_scene_fixture.h"
+#include "platform/render/render_components.h"
+#include "platform/render/render_lists.h"
+#include "platform/render/render_world.h"
+
+namespace Platform {
+namespace {
+
+AssetRef<Material> Tint(const char* name, Color color) {
+    AssetRef<Material> ref;
+    ref.Set(name, Material::Make(name, color));
+    return ref;
+}
+
+struct RenderFixture : ::testing::Test {
+    RenderFixture() {
+        RegisterCameraComponents();
+        RegisterRenderComponents();
+        SceneObject* o = engine.CreateObject("Main Camera");
+        o->GetTransform()->SetPosition({0, 5, -10});
+        o->GetTransform()->LookAt({0, 0, 0});
+        camera = o->AddComponent<Camera>();
+    }
+    MeshRenderer* AddBox(const Vector3& at) {
+        SceneObject* o = engine.CreateObject("box");
+        o->GetTransform()->SetPosition(at);
+        return o->AddComponent<MeshRenderer>();
+    }
+    const RenderLists& Build() {
+        lists.Build(engine.Service<RenderWorld>(), CameraView::From(*camera));
+        return lists;
+    }
+    std::vector<Color> OpaqueColors() {
+        std::vector<Color> colors;
+        for (const DrawBatch& b : Build().OpaqueBatches())
+            for (std::uint32_t i = 0; i < b.instanceCount; ++i)
+                colors.push_back(lists.Instances()[b.firstInstance + i].color);
+        return colors;
+    }
+
+    Engine engine;
+    Camera* camera = nullptr;
+    RenderLists lists;
+};
+
+TEST_F(RenderFixture, MaterialSlotsAreReplacedOnlyThroughTheSetters) {
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+    MeshRenderer* r = AddBox({0, 0, 0});
+    r->SetMaterials({Tint("red", red), Tint("green", green)});
+    EXPECT_EQ(OpaqueColors(), (std::vector<Color>{red, green}));  // a second slot draws the mesh again
+
+    std::vector<AssetRef<Material>> copy = r->Materials();
+    copy[1] = Tint("blue", blue);
+    EXPECT_EQ(r->GetMaterial(1)->color, green);  // a copy: nothing changed yet
+    r->SetMaterials(copy);
+    EXPECT_EQ(OpaqueColors(), (std::vector<Color>{red, blue}));
+
+    r->SetMaterial(Tint("green", green));  // the first slot only
+    EXPECT_EQ(OpaqueColors(), (std::vector<Color>{green, blue}));
+    EXPECT_EQ(r->MaterialCount(), 2u);
+
+    r->SetMaterials({});
+    EXPECT_EQ(OpaqueColors(), (std::vector<Color>{MeshRenderer::DefaultMaterial().color}));
+}
+
+TEST_F(RenderFixture, CullsWhatTheCameraCannotSeeAndForgetsDisabledRenderers) {
+    MeshRenderer* seen = AddBox({0, 0, 0});
+    AddBox({0, 0, -40});  // behind the camera, far from the shadowed slice
+    EXPECT_EQ(Build().Stats().renderers, 2u);
+    EXPECT_EQ(lists.Stats().visible, 1u);
+    seen->SetEnabled(false);
+    EXPECT_EQ(Build().Stats().renderers, 1u);
+    EXPECT_EQ(lists.Stats().visible, 0u);
+    engine.DestroyImmediate(seen->GetSceneObject());
+    EXPECT_EQ(Build().Stats().renderers, 1u);
+}
+
+TEST_F(RenderFixture, TransparentSurfacesDrawFarToNearAfterOpaqueOnes) {
+    AddBox({0, 0, 4})->SetMaterial(Tint("far", {1, 0, 0, 0.5f}));
+    AddBox({0, 0, -4})->SetMaterial(Tint("near", {0, 0, 1, 0.5f}));
+    AddBox({0, 0, 0})->SetMaterial(Tint("wall", {0, 1, 0, 1}));
+    Build();
+    ASSERT_EQ(lists.OpaqueBatches().size(), 1u);
+    ASSERT_EQ(lists.TransparentBatches().size(), 1u);  // same mesh, consecutive: one draw
+    const DrawBatch& t = lists.TransparentBatches()[0];
+    ASSERT_EQ(t.instanceCount, 2u);
+    EXPECT_EQ(lists.Instances()[t.firstInstance].color.r, 1.0f);
+    EXPECT_EQ(lists.Instances()[t.firstInstance + 1].color.b, 1.0f);
+}
+
+// The budget: a level's 480 character parts, 50 props and the ground, shadows included.
+TEST(RenderBudget, LevelSizedSceneDrawsInAtMostOneHundredCalls) {
+    Engine engine;
+    Screen::SetSize(540, 960);
+    LevelSceneFixture scene(engine);
+    RenderLists lists;
+    lists.Build(engine.Service<RenderWorld>(), CameraView::From(*scene.camera));
+    const RenderStats& s = lists.Stats();
+    EXPECT_EQ(s.renderers, 1u + LevelSceneFixture::Characters * LevelSceneFixture::PartsPerCharacter +
+                               LevelSceneFixture::Props);
+    EXPECT_GT(s.visible, s.renderers * 3 / 4);  // most of it is on screen: the budget is not met by culling
+    EXPECT_GT(s.shadowCasters, s.renderers / 2);
+    EXPECT_LE(s.drawCalls, 100u);
+    EXPECT_LE(lists.OpaqueBatches().size(), AllPrimitiveShapes.size());
+    EXPECT_LE(lists.ShadowBatches().size(), AllPrimitiveShapes.size());
+    std::uint32_t drawn = 0;
+    for (const DrawBatch& b : lists.OpaqueBatches()) drawn += b.instanceCount;
+    EXPECT_EQ(drawn, s.visible);
+    Screen::Reset();
+}
+
+struct MaterialFiles : ::testing::Test {
+    MaterialFiles() {
+        root = std::filesystem::temp_directory_path() / ("tb_materials_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(root / "materials");
+        setenv("TRAILBLADE_ASSETS", root.c_str(), 1);
+        AssetLoader<Material>::ClearCache();
+    }
+    ~MaterialFiles() override {
+        unsetenv("TRAILBLADE_ASSETS");
+        AssetLoader<Material>::ClearCache();
+        std::filesystem::remove_all(root);
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(root / "materials" / (name + ".json")) << text;
+    }
+    std::filesystem::path root;
+};
+
+TEST_F(MaterialFiles, LoadsByNameOnceAndShares) {
+    Write("grass", R"({"color": "#4d993380", "emission": [0.1, 0.2, 0.3], "texture": "sprites/grass.png"})");
+    AssetRef<Material> a;
+    AssetRef<Material> b;
+    ASSERT_TRUE(a.Load("grass"));
+    ASSERT_TRUE(b.Load("grass"));
+    EXPECT_EQ(a.Get(), b.Get());
+    EXPECT_NEAR(a->color.g, 0.6f, 1e-6f);
+    EXPECT_NEAR(a->color.a, 128.0f / 255.0f, 1e-6f);
+    EXPECT_TRUE(a->transparent);  // alpha below 1
+    EXPECT_EQ(a->emission, (Color{0.1f, 0.2f, 0.3f, 1.0f}));
+    EXPECT_NE(a->TextureId(), 0u);
+}
+
+TEST_F(MaterialFiles, BadFilesLogOneLineAndLoadNothing) {
+    Write("typo", R"({"colour": [1, 0, 0]})");
+    Write("short", R"({"color": [1, 0]})");
+    Write("word", R"({"emission": [1, "x", 0]})");
+    Write("broken", R"({"color": )");
+    struct Case {
+        const char* name;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"typo",
+         "assets/materials/typo.json: /colour: expected one of color, emission, texture, transparent, "
+         "unlit, found an unknown key"},
+        {"short",
+         "assets/materials/short.json: /color: expected [r, g, b] or [r, g, b, a] numbers in 0..1, or "
+         "\"#rrggbb\" / \"#rrggbbaa\", found an array of 2"},
+        {"word", "assets/materials/word.json: /emission/1: expected a number, found a string"},
+        {"broken", "assets/materials/broken.json: not valid JSON"},
+        {"missing", "assets/materials/missing.json: no such material"},
+        {"../escape", "Material: refused name \"../escape\""},
+    };
+    for (const Case& c : cases) {
+        LogCapture capture;
+        AssetRef<Material> ref;
+        EXPECT_FALSE(ref.Load(c.name));
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(capture.Texts(LogLevel::Error), std::vector<std::string>{c.line});
+    }
+}
+
+}  // namespace
+}  // namespace Platform
