@@ -1,0 +1,109 @@
+#include <algorithm>
+#include <cmath>
+
+#include "core/process/count_down_process.h"
+#include "core/process/count_down_process_pause.h"
+#include "core/utils/clock.h"
+#include "core/utils/time_utils.h"
+
+namespace Nimbra::Core::Runtime::Process {
+namespace {
+
+// Seconds since the TimeUtils epoch on the tamper-resistant clock, as the 32-bit float the count-down keeps.
+float ClockSeconds() {
+    return static_cast<float>(Utils::TimeUtils::ConvertToTimeInSecond(Utils::Clock::Now()));
+}
+
+}  // namespace
+
+// CountDownProcess
+// ------------------------------------------------------------------------------------------------
+
+CountDownProcess::CountDownProcess(std::int32_t _startNumber, std::int32_t _endNumber) {
+    SetInfo(_startNumber, _endNumber);
+}
+
+void CountDownProcess::SetInfo(std::int32_t _startNumber, std::int32_t _endNumber) {
+    startNumber = _startNumber;
+    endNumber = _endNumber;
+}
+
+void CountDownProcess::OnBegin() {
+    timer = 0.0f;
+    pausedDuration = 0.0f;
+    startPauseTime = 0.0f;
+    current = startNumber;
+    TimeUpdateCallback.Invoke(startNumber);
+}
+
+void CountDownProcess::Update(float dt) {
+    timer += dt;
+    if (timer < 1.0f) return;
+    current -= 1;
+    TimedUpdate();
+    if (endNumber < current) {
+        timer = 0.0f;  // the fraction beyond the second is dropped
+    } else {
+        SetState(ProcessState::TERMINATED);
+    }
+}
+
+void CountDownProcess::Pause(bool isPause) {
+    if (isPause) {
+        startPauseTime = ClockSeconds();
+        return;
+    }
+    if (startPauseTime <= 0.0f) return;  // never paused
+    pausedDuration = ClockSeconds() - startPauseTime;
+    const std::int32_t reduced = current - static_cast<std::int32_t>(std::floor(pausedDuration));
+    current = std::max(endNumber, reduced);
+    if (endNumber >= reduced) SetState(ProcessState::TERMINATED);  // startPauseTime is kept
+}
+
+void CountDownProcess::Reset() {
+    timer = 0.0f;
+    pausedDuration = 0.0f;
+    startPauseTime = 0.0f;
+    current = startNumber;
+}
+
+// CountDownProcessPause
+// -------------------------------------------------------------------------------------------
+
+CountDownProcessPause::CountDownProcessPause(std::int32_t _startNumber, std::int32_t _endNumber) {
+    SetInfo(_startNumber, _endNumber);
+}
+
+void CountDownProcessPause::SetInfo(std::int32_t _startNumber, std::int32_t _endNumber) {
+    startNumber = _startNumber;
+    endNumber = _endNumber;
+}
+
+void CountDownProcessPause::OnBegin() {
+    timer = 0.0f;
+    pausedDuration = 0.0f;
+    startPauseTime = 0.0f;
+    current = startNumber;
+    TimeUpdateCallback.Invoke(startNumber);
+}
+
+void CountDownProcessPause::Update(float dt) {
+    if (isPause && StopsWhilePaused()) return;
+    timer += dt;
+    if (timer < 1.0f) return;
+    current -= 1;
+    TimedUpdate();
+    if (endNumber < current) {
+        timer = 0.0f;
+    } else {
+        SetState(ProcessState::TERMINATED);
+    }
+}
+
+void CountDownProcessPause::Reset() {
+    timer = 0.0f;
+    isPause = false;
+    current = startNumber;
+}
+
+}  // namespace Nimbra::Core::Runtime::Process
