@@ -1,0 +1,82 @@
+#include "platform/headless/headless_runner.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/assets/scene_manager.h"
+#include "platform/headless/demo_components.h"
+#include "platform/log/log.h"
+#include "platform/random/random.h"
+
+namespace Platform {
+
+HeadlessRunner::HeadlessRunner(Engine& e, float fixedStep, std::uint32_t seed)
+    : engine(e), step(fixedStep > 0.0f ? fixedStep : 1.0f / 60.0f) {
+    Random::InitState(seed);
+}
+
+bool HeadlessRunner::LoadScene(const std::string& name) {
+    return SceneManager::LoadScene(name);
+}
+
+void HeadlessRunner::RunFrames(int frames) {
+    for (int i = 0; i < frames && !engine.QuitRequested(); ++i) engine.Frame(step);
+}
+
+int HeadlessRunner::RunUntil(const std::function<bool()>& done, int maxFrames) {
+    int frames = 0;
+    while (frames < maxFrames && !engine.QuitRequested()) {
+        engine.Frame(step);
+        ++frames;
+        if (done()) break;
+    }
+    return frames;
+}
+
+namespace {
+
+bool ParseInt(const char* text, long& out) {
+    char* end = nullptr;
+    out = std::strtol(text, &end, 10);
+    return end != text && *end == '\0';
+}
+
+}  // namespace
+
+int RunHeadlessDemo(int argc, char** argv) {
+    long frames = 600;
+    long seed = 0;
+    std::string scene = "Demo";
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--frames") == 0 && hasValue && ParseInt(argv[i + 1], frames) &&
+            frames >= 0) {
+            ++i;
+        } else if (std::strcmp(argv[i], "--seed") == 0 && hasValue && ParseInt(argv[i + 1], seed)) {
+            ++i;
+        } else if (std::strcmp(argv[i], "--scene") == 0 && hasValue) {
+            scene = argv[++i];
+        } else if (std::strcmp(argv[i], "--headless") == 0) {
+            continue;
+        } else {
+            Log::Error(std::string("headless: unknown or incomplete option '") + argv[i] +
+                       "' (expected --frames N, --seed S, --scene NAME)");
+            return 2;
+        }
+    }
+    Log::Info(
+        "Trailblade headless: no window; the game is not built yet, so this runs the engine demo scene '" +
+        scene + "' for " + std::to_string(frames) + " frames at 60 steps per second.");
+    RegisterDemoComponents();
+    Engine engine;
+    HeadlessRunner runner(engine, 1.0f / 60.0f, static_cast<std::uint32_t>(seed));
+    if (!runner.LoadScene(scene)) return 1;
+    runner.RunFrames(static_cast<int>(frames));
+    engine.NotifyApplicationQuit();
+    Log::Info("Trailblade headless: ran " + std::to_string(frames) + " frames; " +
+              std::to_string(engine.ObjectCount()) + " objects alive at the end.");
+    return 0;
+}
+
+}  // namespace Platform
