@@ -1,0 +1,305 @@
+#include "platform/assets/field_reader.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/scene/asset_ref.h"
+
+namespace Platform {
+namespace {
+
+using Json = nlohmann::json;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "#rrggbb" or "#rrggbbaa".
+bool ParseHexColor(const std::string& text, Color& out) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+    float channels[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (std::size_t i = 1, c = 0; i < text.size(); i += 2, ++c) {
+        const int high = HexDigit(text[i]);
+        const int low = HexDigit(text[i + 1]);
+        if (high < 0 || low < 0) return false;
+        channels[c] = static_cast<float>(high * 16 + low) / 255.0f;
+    }
+    out = {channels[0], channels[1], channels[2], channels[3]};
+    return true;
+}
+
+// The integer a JSON number holds, when it holds one that fits an int64.
+bool IntegerOf(const Json& value, std::int64_t& out) {
+    if (value.is_number_unsigned()) {
+        const auto u = value.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+        out = static_cast<std::int64_t>(u);
+        return true;
+    }
+    if (!value.is_number_integer()) return false;
+    out = value.get<std::int64_t>();
+    return true;
+}
+
+bool EnumFits(const EnumInfo& info, std::int64_t v) {
+    if (info.size >= 8) return info.isSigned || v >= 0;
+    const int bits = static_cast<int>(info.size * 8);
+    if (info.isSigned) {
+        const std::int64_t limit = std::int64_t{1} << (bits - 1);
+        return v >= -limit && v < limit;
+    }
+    return v >= 0 && v < (std::int64_t{1} << bits);
+}
+
+}  // namespace
+
+std::string FieldReader::Problem::Line(std::string_view file) const {
+    return std::string(file) + ": " + (pointer.empty() ? std::string("/") : pointer) + ": expected " +
+           expected + ", found " + found;
+}
+
+std::string FieldReader::Quote(std::string_view text) {
+    return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string FieldReader::Token(std::string_view key) {
+    std::string out;
+    out.reserve(key.size());
+    for (char c : key) {
+        if (c == '~') {
+            out += "~0";
+        } else if (c == '/') {
+            out += "~1";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string FieldReader::Describe(const Json& value) {
+    constexpr std::size_t shortText = 40;
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        return text.size() <= shortText ? Quote(text) : Quote(text.substr(0, shortText) + "...");
+    }
+    if (value.is_object() || value.is_array()) {
+        const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+        if (text.size() <= shortText) return text;
+        if (value.is_object()) return "an object";
+        return "an array of " + std::to_string(value.size()) + " elements";
+    }
+    return value.dump();
+}
+
+bool FieldReader::Fail(std::string pointer, std::string expected, std::string found) {
+    if (!failed) {
+        failed = true;
+        problem = {std::move(pointer), std::move(expected), std::move(found)};
+    }
+    return false;
+}
+
+// Writes the fields present in the JSON object while the component lists its fields.
+class FieldReader::Writer final : public FieldVisitor {
+public:
+    Writer(FieldReader& fieldReader, const Json& fieldValues, const std::string& fieldsPointer)
+        : reader(fieldReader), values(fieldValues), pointer(fieldsPointer) {}
+
+    void Visit(const char* name, const FieldRef& field) override {
+        if (reader.failed) return;
+        const auto it = values.find(name);
+        if (it == values.end()) return;
+        reader.fieldName = name;
+        reader.indices.clear();
+        reader.Read(field, *it, pointer + "/" + Token(name));
+    }
+
+private:
+    FieldReader& reader;
+    const Json& values;
+    const std::string& pointer;
+};
+
+bool FieldReader::ReadFields(Component& target, const Json& fields, const std::string& pointer) {
+    if (!fields.is_object()) return Fail(pointer, "an object of field values", Describe(fields));
+    // Unknown names first, so that a typo is reported before any value is written.
+    FieldList declared;
+    target.VisitFields(declared);
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        bool known = false;
+        for (const FieldList::Entry& entry : declared.entries) known = known || it.key() == entry.name;
+        if (!known)
+            return Fail(pointer + "/" + Token(it.key()), "a field of " + target.TypeName(), Quote(it.key()));
+    }
+    component = &target;
+    Writer writer(*this, fields, pointer);
+    target.VisitFields(writer);
+    component = nullptr;
+    return !failed;
+}
+
+bool FieldReader::ReadFloat(const Json& value, const std::string& pointer, float& out) {
+    if (!value.is_number()) return Fail(pointer, ToString(FieldKind::Float), Describe(value));
+    const auto d = value.get<double>();
+    if (!(std::abs(d) <= static_cast<double>(FLT_MAX)))
+        return Fail(pointer, "a number within float range", Describe(value));
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool FieldReader::ReadNumbers(const Json& value, const std::string& pointer, float* out, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (!ReadFloat(value[i], pointer + "/" + std::to_string(i), out[i])) return false;
+    return true;
+}
+
+bool FieldReader::Read(const FieldRef& field, const Json& value, const std::string& pointer) {
+    const char* expected = ToString(field.kind);
+    switch (field.kind) {
+        case FieldKind::Bool:
+            if (!value.is_boolean()) return Fail(pointer, expected, Describe(value));
+            field.As<bool>() = value.get<bool>();
+            return true;
+        case FieldKind::Int32: {
+            std::int64_t v = 0;
+            if (!IntegerOf(value, v) || v < std::numeric_limits<std::int32_t>::min() ||
+                v > std::numeric_limits<std::int32_t>::max())
+                return Fail(pointer, expected, Describe(value));
+            field.As<std::int32_t>() = static_cast<std::int32_t>(v);
+            return true;
+        }
+        case FieldKind::Int64: {
+            std::int64_t v = 0;
+            if (!IntegerOf(value, v)) return Fail(pointer, expected, Describe(value));
+            field.As<std::int64_t>() = v;
+            return true;
+        }
+        case FieldKind::Float:
+            return ReadFloat(value, pointer, field.As<float>());
+        case FieldKind::Double:
+            if (!value.is_number()) return Fail(pointer, expected, Describe(value));
+            field.As<double>() = value.get<double>();
+            return true;
+        case FieldKind::String:
+            if (!value.is_string()) return Fail(pointer, expected, Describe(value));
+            field.As<std::string>() = value.get<std::string>();
+            return true;
+        case FieldKind::Vec2:
+        case FieldKind::Vec3:
+        case FieldKind::Vec4: {
+            const std::size_t n = field.kind == FieldKind::Vec2 ? 2 : field.kind == FieldKind::Vec3 ? 3 : 4;
+            if (!value.is_array() || value.size() != n) return Fail(pointer, expected, Describe(value));
+            float v[4] = {};
+            if (!ReadNumbers(value, pointer, v, n)) return false;
+            if (n == 2) field.As<Vector2>() = Vector2(v[0], v[1]);
+            if (n == 3) field.As<Vector3>() = Vector3(v[0], v[1], v[2]);
+            if (n == 4) field.As<Vector4>() = Vector4(v[0], v[1], v[2], v[3]);
+            return true;
+        }
+        case FieldKind::Quat: {
+            if (!value.is_array() || (value.size() != 3 && value.size() != 4))
+                return Fail(pointer, expected, Describe(value));
+            float v[4] = {};
+            if (!ReadNumbers(value, pointer, v, value.size())) return false;
+            field.As<Quaternion>() = value.size() == 3 ? Math::Euler(Vector3(v[0], v[1], v[2]))
+                                                       : Quaternion(v[3], v[0], v[1], v[2]);
+            return true;
+        }
+        case FieldKind::Rgba: {
+            Color c;
+            if (value.is_string()) {
+                if (!ParseHexColor(value.get_ref<const std::string&>(), c))
+                    return Fail(pointer, expected, Describe(value));
+            } else {
+                if (!value.is_array() || (value.size() != 3 && value.size() != 4))
+                    return Fail(pointer, expected, Describe(value));
+                float v[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+                if (!ReadNumbers(value, pointer, v, value.size())) return false;
+                c = {v[0], v[1], v[2], v[3]};
+            }
+            field.As<Color>() = c;
+            return true;
+        }
+        case FieldKind::Enum: {
+            const EnumInfo& info = field.Enum();
+            const std::span<const EnumName> names = info.names();
+            std::int64_t v = 0;
+            if (value.is_string()) {
+                const auto& text = value.get_ref<const std::string&>();
+                bool found = false;
+                for (const EnumName& n : names)
+                    if (text == n.name) {
+                        v = n.value;
+                        found = true;
+                        break;
+                    }
+                if (!found) {
+                    if (names.empty())
+                        return Fail(pointer, "an integer (this enum has no value names)", Describe(value));
+                    std::string list;
+                    for (std::size_t i = 0; i < names.size(); ++i)
+                        list += (i == 0 ? "" : ", ") + Quote(names[i].name);
+                    return Fail(pointer, "one of " + list + " or an integer", Describe(value));
+                }
+            } else if (!IntegerOf(value, v) || !EnumFits(info, v)) {
+                return Fail(pointer, expected, Describe(value));
+            }
+            info.Write(field.data, v);
+            return true;
+        }
+        case FieldKind::Reference: {
+            if (!value.is_null()) {
+                if (!value.is_object() || value.size() != 1 ||
+                    (!value.contains("ref") && !value.contains("asset")))
+                    return Fail(pointer, expected, Describe(value));
+                const auto entry = value.begin();
+                const Json& inner = entry.value();
+                if (!inner.is_string() || inner.get_ref<const std::string&>().empty())
+                    return Fail(pointer + "/" + entry.key(),
+                                entry.key() == "ref" ? "an id" : "a template name", Describe(inner));
+            }
+            references.push_back({Ref<Component>(component), fieldName, indices, &value, pointer});
+            return true;
+        }
+        case FieldKind::Asset: {
+            auto& asset = field.As<AssetRefBase>();
+            if (value.is_null()) {
+                if (asset.IsLoaded())
+                    return Fail(pointer, "{\"asset\": name} (a set asset cannot be cleared)", "null");
+                return true;
+            }
+            if (!value.is_object() || value.size() != 1 || !value.contains("asset"))
+                return Fail(pointer, expected, Describe(value));
+            const Json& name = *value.find("asset");
+            if (!name.is_string() || name.get_ref<const std::string&>().empty())
+                return Fail(pointer + "/asset", "an asset name", Describe(name));
+            if (!asset.Load(name.get_ref<const std::string&>()))
+                return Fail(pointer + "/asset", "the name of an existing asset", Describe(name));
+            return true;
+        }
+        case FieldKind::List: {
+            if (!value.is_array()) return Fail(pointer, expected, Describe(value));
+            const ListInfo& list = field.List();
+            list.resize(field.data, value.size());
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                indices.push_back(i);
+                const bool ok =
+                    Read(list.element(field.data, i), value[i], pointer + "/" + std::to_string(i));
+                indices.pop_back();
+                if (!ok) return false;
+            }
+            return true;
+        }
+    }
+    return Fail(pointer, "a known field kind", Describe(value));
+}
+
+}  // namespace Platform

@@ -1,0 +1,125 @@
+#include "platform/assets/resources.h"
+
+#include <cstdlib>
+
+#include "platform/assets/asset_test_fixture.h"
+#include "platform/assets/field_reader.h"
+#include "platform/assets/template_store.h"
+
+namespace Platform::AssetTests {
+namespace {
+
+class ResourcesTest : public Fixture {};
+
+TEST_F(ResourcesTest, NamesThatLeaveTheAssetFolderAreRefused) {
+    // Something worth stealing next to the root, and links that lead to it.
+    const std::filesystem::path outside = root.string() + "_outside";
+    std::filesystem::create_directories(outside / "templates");
+    std::ofstream(outside / "templates" / "loot.json") << R"({"name": "Loot"})";
+    std::ofstream(outside / "secret.txt") << "secret";
+    WriteTemplate("good", R"({"name": "Good"})");
+    Write("data/ok.txt", "ok");
+    std::filesystem::create_directory_symlink(outside / "templates", root / "templates" / "linked");
+    std::filesystem::create_symlink(outside / "templates" / "loot.json", root / "templates" / "loot.json");
+    std::filesystem::create_symlink(root / "templates" / "good.json", root / "templates" / "alias.json");
+    std::filesystem::create_symlink(outside / "secret.txt", root / "data" / "secret.txt");
+
+    const std::string refused[] = {"",
+                                   "/etc/passwd",
+                                   "../outside/loot",
+                                   "a/../../good",
+                                   "a\\b",
+                                   "a//b",
+                                   "a/",
+                                   "./good",
+                                   ".",
+                                   "..",
+                                   "linked/loot",
+                                   "loot",
+                                   std::string("go\0od", 5)};
+    for (const std::string& name : refused) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        log.Clear();
+        EXPECT_EQ(Resources::Load(name), nullptr);
+        const std::string error = "Resources: refused template name " + FieldReader::Quote(name) +
+                                  ": asset names are relative paths inside the asset folder";
+        EXPECT_EQ(log.Lines(), (std::vector<LogCapture::Line>{{LogLevel::Error, error}}));
+    }
+    EXPECT_EQ(FieldReader::Quote(refused[12]), "\"go\\u0000od\"");  // NUL is spelt out in the message
+    EXPECT_EQ(engine.ObjectCount(), 0u);
+
+    // A link that stays inside the root is fine.
+    SceneObject* alias = Resources::Load("alias");
+    ASSERT_NE(alias, nullptr);
+    EXPECT_EQ(alias->Name(), "Good");
+
+    std::string text;
+    log.Clear();
+    EXPECT_TRUE(Resources::ReadText("data/ok.txt", text));
+    EXPECT_EQ(text, "ok");
+    EXPECT_FALSE(Resources::ReadText("data/secret.txt", text));
+    EXPECT_FALSE(Resources::ReadText("../" + root.filename().string() + "_outside/secret.txt", text));
+    EXPECT_FALSE(Resources::ReadText("data/none.txt", text));  // missing: quiet
+    EXPECT_FALSE(Resources::ReadText("data", text));           // a folder is no file
+    EXPECT_EQ(text, "ok");
+    EXPECT_EQ(Errors(),
+              (std::vector<std::string>{
+                  "Resources: refused path \"data/secret.txt\": asset names are relative paths inside the "
+                  "asset folder",
+                  "Resources: refused path \"../" + root.filename().string() +
+                      "_outside/secret.txt\": asset names are relative paths inside the asset folder"}));
+    std::filesystem::remove_all(outside);
+}
+
+TEST_F(ResourcesTest, MissingTemplatesAreAQuietNull) {
+    EXPECT_EQ(Resources::Load("nope"), nullptr);
+    EXPECT_EQ(Resources::Load("effects/nope"), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(ResourcesTest, TemplatesAreCachedPerEngineAndReloadedWhenDestroyed) {
+    WriteTemplate("effects/blood", R"({"name": "Blood", "components": [{"type": "AssetTestOther"}]})");
+    SceneObject* first = Resources::Load("effects/blood");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Resources::Load("effects/blood"), first);
+    EXPECT_EQ(Resources::Load<Other>("effects/blood"), first->GetComponent<Other>());
+    EXPECT_EQ(engine.ObjectCount(), 1u);
+    {
+        Engine other;
+        SceneObject* theirs = Resources::Load("effects/blood");
+        ASSERT_NE(theirs, nullptr);
+        EXPECT_NE(theirs, first);
+        EXPECT_EQ(theirs->GetEngine(), &other);
+    }
+    EXPECT_EQ(Resources::Load("effects/blood"), first);  // back on the first engine, its cache is intact
+
+    const Ref<SceneObject> old = first;
+    engine.DestroyImmediate(first);
+    SceneObject* again = Resources::Load("effects/blood");
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(old);
+    EXPECT_TRUE(again->IsTemplate());
+    EXPECT_EQ(engine.ObjectCount(), 1u);
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ResourcesTest, RootComesFromCodeThenTheEnvironmentThenTheSourceTree) {
+    EXPECT_EQ(Resources::Root(), root);
+    const std::filesystem::path other = root / "elsewhere";
+    WriteTemplate("x", R"({"name": "FromRoot"})");
+    Write("elsewhere/templates/x.json", R"({"name": "FromEnvironment"})");
+    ASSERT_NE(Resources::Load("x"), nullptr);
+
+    ASSERT_EQ(setenv("TRAILBLADE_ASSETS", other.c_str(), 1), 0);
+    EXPECT_EQ(Resources::Root(), root);  // code wins
+    Resources::SetRoot({});
+    EXPECT_EQ(Resources::Root(), other);
+    SceneObject* fromEnvironment = Resources::Load("x");  // a new root forgets what the old one gave
+    ASSERT_NE(fromEnvironment, nullptr);
+    EXPECT_EQ(fromEnvironment->Name(), "FromEnvironment");
+    ASSERT_EQ(unsetenv("TRAILBLADE_ASSETS"), 0);
+    EXPECT_EQ(Resources::Root(), std::filesystem::path(TB_SOURCE_ASSET_DIR));
+}
+
+}  // namespace
+}  // namespace Platform::AssetTests
