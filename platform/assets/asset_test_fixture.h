@@ -130,7 +130,11 @@ protected:
     Fixture() {
         RegisterTypes();
         std::string pattern = (std::filesystem::temp_directory_path() / "tb_assets_XXXXXX").string();
-        root = mkdtemp(pattern.data());
+        const char* made = mkdtemp(pattern.data());
+        if (made == nullptr) ADD_FAILURE() << "no temporary folder";
+        base = made != nullptr ? made : pattern;
+        root = base / "assets";
+        std::filesystem::create_directories(root);
         Resources::SetRoot(root);
         All::awakes = 0;
         Other::awakes = 0;
@@ -138,7 +142,7 @@ protected:
     ~Fixture() override {
         Resources::SetRoot({});
         std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
+        std::filesystem::remove_all(base, ignored);
     }
 
     void Write(const std::string& relativePath, const std::string& text) const {
@@ -151,6 +155,7 @@ protected:
     }
     std::vector<std::string> Errors() const { return log.Texts(LogLevel::Error); }
 
+    std::filesystem::path base;  // the temporary folder; `root` and anything "outside" it live here
     std::filesystem::path root;
     LogCapture log;
     Engine engine;

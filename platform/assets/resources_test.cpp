@@ -13,7 +13,7 @@ class ResourcesTest : public Fixture {};
 
 TEST_F(ResourcesTest, NamesThatLeaveTheAssetFolderAreRefused) {
     // Something worth stealing next to the root, and links that lead to it.
-    const std::filesystem::path outside = root.string() + "_outside";
+    const std::filesystem::path outside = base / "outside";
     std::filesystem::create_directories(outside / "templates");
     std::ofstream(outside / "templates" / "loot.json") << R"({"name": "Loot"})";
     std::ofstream(outside / "secret.txt") << "secret";
@@ -58,17 +58,17 @@ TEST_F(ResourcesTest, NamesThatLeaveTheAssetFolderAreRefused) {
     EXPECT_TRUE(Resources::ReadText("data/ok.txt", text));
     EXPECT_EQ(text, "ok");
     EXPECT_FALSE(Resources::ReadText("data/secret.txt", text));
-    EXPECT_FALSE(Resources::ReadText("../" + root.filename().string() + "_outside/secret.txt", text));
+    EXPECT_FALSE(Resources::ReadText("../outside/secret.txt", text));
     EXPECT_FALSE(Resources::ReadText("data/none.txt", text));  // missing: quiet
     EXPECT_FALSE(Resources::ReadText("data", text));           // a folder is no file
     EXPECT_EQ(text, "ok");
-    EXPECT_EQ(Errors(),
-              (std::vector<std::string>{
-                  "Resources: refused path \"data/secret.txt\": asset names are relative paths inside the "
-                  "asset folder",
-                  "Resources: refused path \"../" + root.filename().string() +
-                      "_outside/secret.txt\": asset names are relative paths inside the asset folder"}));
-    std::filesystem::remove_all(outside);
+    EXPECT_EQ(
+        Errors(),
+        (std::vector<std::string>{
+            "Resources: refused path \"data/secret.txt\": asset names are relative paths inside the "
+            "asset folder",
+            "Resources: refused path \"../outside/secret.txt\": asset names are relative paths inside the "
+            "asset folder"}));
 }
 
 TEST_F(ResourcesTest, MissingTemplatesAreAQuietNull) {
