@@ -49,10 +49,6 @@ struct AssetLoader<AssetTests::TestMaterial> {
     }
 };
 
-inline void PrintTo(const LogCapture::Line& line, std::ostream* out) {
-    *out << ToString(line.level) << ": " << line.text;
-}
-
 namespace AssetTests {
 
 class Other : public Behaviour {

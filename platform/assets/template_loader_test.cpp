@@ -317,7 +317,7 @@ TEST_F(TemplateLoaderTest, MalformedFilesGiveOneErrorLineAndLeaveNothing) {
         {R"({"components": [{"type": "AssetTestAll", "fields": {"code": "A"}}]})",
          "/components/0/fields/code: expected an integer (this enum has no value names), found \"A\""},
         {R"({"components": [{"type": "AssetTestAll", "fields": {"target": "enemy"}}]})",
-         "/components/0/fields/target: expected null or {\"ref\": id}, found \"enemy\""},
+         "/components/0/fields/target: expected null, {\"ref\": id} or {\"asset\": name}, found \"enemy\""},
         {R"({"components": [{"type": "AssetTestAll", "fields": {"target": {"ref": 5}}}]})",
          "/components/0/fields/target/ref: expected an id, found 5"},
         {R"({"components": [{"type": "AssetTestAll", "fields": {"target": {"ref": "enemy"}}}]})",

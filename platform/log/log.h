@@ -2,6 +2,7 @@
 // The engine log: information, warning and error lines. Sinks receive every line; the console sink is
 // installed by default and tests swap in a capturing sink to assert exact texts.
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,5 +57,10 @@ private:
 };
 
 const char* ToString(LogLevel level);
+
+// Readable test failures.
+inline std::ostream& operator<<(std::ostream& out, const LogCapture::Line& line) {
+    return out << ToString(line.level) << ": " << line.text;
+}
 
 }  // namespace Platform

@@ -30,8 +30,7 @@ public:
     bool Load(std::string_view assetName) override {
         std::shared_ptr<const T> loaded = AssetLoader<T>::Load(assetName);
         if (!loaded) {
-            name.clear();
-            asset.reset();
+            Reset();
             return false;
         }
         Set(assetName, std::move(loaded));
@@ -43,6 +42,10 @@ public:
         asset = o.asset;
     }
     bool IsLoaded() const override { return asset != nullptr; }
+    void Reset() override {
+        name.clear();
+        asset.reset();
+    }
 
 private:
     std::shared_ptr<const T> asset;

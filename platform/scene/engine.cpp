@@ -115,8 +115,9 @@ SceneObject* Engine::CreateObject(std::string name, Transform* parent) {
 }
 
 SceneObject* Engine::CreateTemplateObject(std::string name, Transform* parent) {
+    assert((parent == nullptr || parent->GetSceneObject()->IsTemplate()) && "templates live apart from the scene");
     SceneObject* object = NewObject(std::move(name), true);
-    if (parent != nullptr) object->transform->Attach(parent, -1);
+    if (parent != nullptr && parent->GetSceneObject()->IsTemplate()) object->transform->Attach(parent, -1);
     return object;
 }
 

@@ -31,7 +31,7 @@ const char* ToString(FieldKind kind) {
         case FieldKind::Enum:
             return "an enum name or integer";
         case FieldKind::Reference:
-            return "null or {\"ref\": id}";
+            return "null, {\"ref\": id} or {\"asset\": name}";
         case FieldKind::Asset:
             return "null or {\"asset\": name}";
         case FieldKind::List:

@@ -85,6 +85,7 @@ public:
     virtual bool Load(std::string_view assetName) = 0;
     virtual void CopyFrom(const AssetRefBase& other) = 0;
     virtual bool IsLoaded() const = 0;
+    virtual void Reset() = 0;  // no asset
 
 protected:
     std::string name;
