@@ -88,13 +88,6 @@ bool ReadColor(const Json& j, const std::string& pointer, Color& out, std::strin
     return true;
 }
 
-// Asset files: the root is TRAILBLADE_ASSETS when set, else the source tree's assets/ folder.
-std::filesystem::path AssetRoot() {
-    const char* env = std::getenv("TRAILBLADE_ASSETS");
-    return env != nullptr && *env != '\0' ? std::filesystem::path(env)
-                                          : std::filesystem::path(TB_SOURCE_ASSET_DIR);
-}
-
 bool ValidName(std::string_view name) {
     if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
         name.find('\0') != std::string_view::npos)
@@ -201,7 +194,8 @@ std::shared_ptr<const Material> AssetLoader<Material>::Load(std::string_view nam
         Log::Error("Material: refused name \"" + std::string(name) + "\"");
         return nullptr;
     }
-    std::ifstream file(AssetRoot() / "materials" / (std::string(name) + ".json"), std::ios::binary);
+    std::ifstream file(TextureNames::AssetRoot() / "materials" / (std::string(name) + ".json"),
+                       std::ios::binary);
     if (!file) {
         Log::Error(label + ": no such material");
         return nullptr;

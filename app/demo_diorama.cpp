@@ -1,0 +1,144 @@
+#include "app/demo_diorama.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/camera/camera.h"
+#include "platform/camera/virtual_camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/time/time.h"
+
+namespace Trailblade {
+
+using namespace Platform;
+
+namespace {
+
+const Color kGround{0.36f, 0.62f, 0.30f, 1.0f};
+const Vector3 kCratePosition{-2.2f, 0.8f, 1.2f};
+const float kCrateSize = 1.6f;                 // world units
+const float kCrateYaw = 45.0f;                 // degrees
+const Vector3 kSunEuler{50.0f, -70.0f, 0.0f};  // travels down and towards −X: faces towards +X are lit
+
+AssetRef<Material> Look(const char* name, Color color) {
+    AssetRef<Material> ref;
+    ref.Set(name, Material::Make(name, color));
+    return ref;
+}
+
+MeshRenderer* Solid(Engine& engine, const char* name, PrimitiveShape shape, const Vector3& position,
+                    const Vector3& scale, const AssetRef<Material>& look, Transform* parent = nullptr) {
+    SceneObject* o = engine.CreateObject(name, parent);
+    if (parent != nullptr)
+        o->GetTransform()->SetLocalPosition(position);
+    else
+        o->GetTransform()->SetPosition(position);
+    o->GetTransform()->SetLocalScale(scale);
+    MeshRenderer* r = o->AddComponent<MeshRenderer>();
+    r->SetShape(shape);
+    r->SetMaterial(look);
+    return r;
+}
+
+// A figure that walks round a square, to show the shadows move.
+class DemoWalk : public Behaviour {
+public:
+    void Update() override {
+        angle += Time::DeltaTime() * 0.6f;
+        GetTransform()->SetPosition(centre + Vector3(std::cos(angle) * 1.4f, 0.0f, std::sin(angle) * 1.4f));
+        GetTransform()->SetEulerAngles({0.0f, -angle * Math::Rad2Deg, 0.0f});
+    }
+    Vector3 centre{1.8f, 0.0f, -2.6f};
+    float angle = 0.0f;  // radians
+};
+
+void Figure(Engine& engine, const Vector3& at, const AssetRef<Material>& body, const AssetRef<Material>& skin,
+            bool walks) {
+    SceneObject* root = engine.CreateObject("Figure");
+    root->GetTransform()->SetPosition(at);
+    if (walks) root->AddComponent<DemoWalk>();
+    Solid(engine, "Body", PrimitiveShape::Capsule, {0.0f, 0.75f, 0.0f}, {0.55f, 0.45f, 0.45f}, body,
+          root->GetTransform());
+    Solid(engine, "Head", PrimitiveShape::Sphere, {0.0f, 1.45f, 0.0f}, {0.45f, 0.45f, 0.45f}, skin,
+          root->GetTransform());
+}
+
+}  // namespace
+
+void DemoDiorama::Build(Engine& engine) {
+    SceneObject* cameraObject = engine.CreateObject("Main Camera");
+    cameraObject->SetTag("MainCamera");
+    Camera* camera = cameraObject->AddComponent<Camera>();
+    camera->backgroundColor = {0.55f, 0.72f, 0.86f, 1.0f};
+
+    SceneObject* vcam = engine.CreateObject("Diorama Camera");
+    vcam->GetTransform()->SetPosition({0.0f, 11.0f, -9.0f});
+    vcam->GetTransform()->SetEulerAngles({50.0f, 0.0f, 0.0f});
+    VirtualCamera* v = vcam->AddComponent<VirtualCamera>();
+    v->SetPriority(11);
+    v->fieldOfView = 50.0f;
+
+    SceneObject* sun = engine.CreateObject("Sun");
+    sun->GetTransform()->SetEulerAngles(kSunEuler);
+    sun->AddComponent<Light>();
+
+    MeshRenderer* ground = Solid(engine, "Ground", PrimitiveShape::Plane, {0.0f, 0.0f, 0.0f},
+                                 {30.0f, 1.0f, 30.0f}, Look("ground", kGround));
+    ground->castShadows = false;
+
+    const AssetRef<Material> wood = Look("crate", {0.72f, 0.52f, 0.32f, 1.0f});
+    const AssetRef<Material> stone = Look("stone", {0.62f, 0.62f, 0.66f, 1.0f});
+    const AssetRef<Material> bark = Look("bark", {0.45f, 0.32f, 0.22f, 1.0f});
+    const AssetRef<Material> leaves = Look("leaves", {0.18f, 0.45f, 0.20f, 1.0f});
+
+    MeshRenderer* crate =
+        Solid(engine, "Probe Crate", PrimitiveShape::Box, kCratePosition, Vector3(kCrateSize), wood);
+    crate->GetTransform()->SetEulerAngles({0.0f, kCrateYaw, 0.0f});
+    Solid(engine, "Crate", PrimitiveShape::RoundedBox, {-3.0f, 0.4f, 3.4f}, Vector3(0.8f), wood);
+    Solid(engine, "Tower", PrimitiveShape::Cylinder, {2.8f, 1.5f, 4.8f}, {1.6f, 1.5f, 1.6f}, stone);
+    Solid(engine, "Roof", PrimitiveShape::Cone, {2.8f, 3.6f, 4.8f}, {2.2f, 1.2f, 2.2f},
+          Look("roof", {0.7f, 0.25f, 0.2f, 1}));
+    for (const Vector3& at :
+         {Vector3(-3.4f, 0.0f, 5.0f), Vector3(-0.6f, 0.0f, 6.5f), Vector3(3.0f, 0.0f, -3.5f)}) {
+        Solid(engine, "Trunk", PrimitiveShape::Cylinder, at + Vector3(0.0f, 0.6f, 0.0f), {0.3f, 0.6f, 0.3f},
+              bark);
+        Solid(engine, "Leaves", PrimitiveShape::Cone, at + Vector3(0.0f, 1.9f, 0.0f), {1.3f, 1.8f, 1.3f},
+              leaves);
+    }
+    Figure(engine, {1.8f, 0.0f, -2.6f}, Look("blue", {0.25f, 0.40f, 0.85f, 1}),
+           Look("skin", {0.95f, 0.78f, 0.62f, 1}), true);
+    Figure(engine, {-1.6f, 0.0f, -2.2f}, Look("red", {0.80f, 0.25f, 0.22f, 1}),
+           Look("skin", {0.95f, 0.78f, 0.62f, 1}), false);
+}
+
+DemoProbes DemoDiorama::Probes(Engine& engine, int width, int height) {
+    (void)engine;
+    DemoProbes probes;
+    probes.groundColor = kGround;
+    probes.centre = {static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f};
+    Camera* camera = Camera::Main();
+    if (camera == nullptr) return probes;
+    const Quaternion yaw = Math::Euler({0.0f, kCrateYaw, 0.0f});
+    auto toPicture = [&](const Vector3& world) {
+        Vector3 v = camera->WorldToViewportPoint(world);
+        return Vector2(v.x * static_cast<float>(width), (1.0f - v.y) * static_cast<float>(height));
+    };
+    // Face centres of the crate's two faces that look at the camera: +X (towards the sun) and −Z (away).
+    probes.litFace = toPicture(kCratePosition + yaw * Vector3(0.5f * kCrateSize, 0.0f, 0.0f));
+    probes.shadowedFace = toPicture(kCratePosition + yaw * Vector3(0.0f, 0.0f, -0.5f * kCrateSize));
+    return probes;
+}
+
+std::string DemoDiorama::ProbesJson(const DemoProbes& p, int width, int height) {
+    char text[512];
+    std::snprintf(
+        text, sizeof text,
+        "{\n  \"width\": %d,\n  \"height\": %d,\n  \"centre\": [%.1f, %.1f],\n  \"litFace\": [%.1f, %.1f],\n"
+        "  \"shadowedFace\": [%.1f, %.1f],\n  \"groundColor\": [%.3f, %.3f, %.3f]\n}\n",
+        width, height, p.centre.x, p.centre.y, p.litFace.x, p.litFace.y, p.shadowedFace.x, p.shadowedFace.y,
+        p.groundColor.r, p.groundColor.g, p.groundColor.b);
+    return text;
+}
+
+}  // namespace Trailblade

@@ -1,0 +1,84 @@
+#pragma once
+// The windowed runner: an SDL2 window (portrait 540 × 960 points by default, resizable, high-DPI aware, F11
+// for fullscreen), an OpenGL ES 3.0 context (desktop GL 3.3 core when ES is refused), the scene renderer and
+// the debug overlay (F1), around the engine's frame loop.
+//
+// Each loop: SDL events (mouse as finger 0 and touches as fingers 1 and up go to the touch input service,
+// in pixels from the bottom-left; focus loss or minimising → NotifyApplicationPause(true), their end →
+// false; closing → NotifyApplicationQuit() then the loop ends), then engine.Frame(wall-clock delta, at most
+// 0.25 s), the overlay, the swap. Frame rate: Engine::TargetFrameRate() > 0 caps the loop at that rate with
+// vsync off; -1 (the default) syncs to the display, capped at 60 when vsync is unavailable. While minimised
+// the engine is not stepped.
+//
+// Screenshots: with `screenshotPath`, `frames` frames run at a fixed 1/60 s step as fast as they can, then
+// the last one is written to the PNG and the runner quits.
+
+#include <functional>
+#include <string>
+
+#include "platform/app/debug_overlay.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/scene/engine.h"
+
+namespace Platform {
+
+struct WindowOptions {
+    int width = 540;   // window points
+    int height = 960;  // window points
+    std::string title = "Trailblade";
+    bool fullscreen = false;
+    bool desktopGl = false;  // skip the ES context (to exercise the fallback)
+    std::string screenshotPath;
+    int frames = 0;  // frames to run before quitting; 0: until the window closes
+};
+
+class WindowRunner {
+public:
+    WindowRunner(Engine& engine, WindowOptions options);
+    ~WindowRunner();
+    WindowRunner(const WindowRunner&) = delete;
+    WindowRunner& operator=(const WindowRunner&) = delete;
+
+    // True when a display is there to open a window on (DISPLAY or WAYLAND_DISPLAY set, SDL video starts).
+    static bool DisplayAvailable();
+
+    // 0 after a clean quit; 1 when the window, the context or the shaders cannot be made, or the screenshot
+    // cannot be written.
+    int Run();
+
+    // Called once the renderer exists, before the first frame: add passes (particles, the canvas, ...).
+    std::function<void(SceneRenderer& scene, GlRenderer& gl)> onRendererReady;
+    // Called after the last frame of a screenshot run, before the file is written.
+    std::function<void()> onScreenshot;
+
+private:
+    bool Open();
+    void Close();
+    void HandleEvent(const union SDL_Event& event);
+    void UpdateDrawableSize();
+    void UpdatePause();
+    Vector2 PointToPixel(float x, float y) const;
+    void ApplySwapInterval();
+
+    Engine& engine;
+    WindowOptions options;
+    struct SDL_Window* window = nullptr;
+    void* context = nullptr;
+    bool es = true;
+    std::unique_ptr<GlRenderer> gl;
+    std::unique_ptr<SceneRenderer> scene;
+    std::unique_ptr<DebugOverlay> overlay;
+
+    int drawableWidth = 1, drawableHeight = 1;  // pixels
+    int windowWidth = 1, windowHeight = 1;      // points
+    bool running = false;
+    bool focused = true;
+    bool minimized = false;
+    bool paused = false;
+    bool mouseDown = false;
+    int swapMode = -1;  // swap interval in force: -1 not set yet, 0 off, 1 vsync
+    bool vsyncOn = false;
+};
+
+}  // namespace Platform
