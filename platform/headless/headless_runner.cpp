@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/assets/project_settings.h"
 #include "platform/assets/scene_manager.h"
 #include "platform/headless/demo_components.h"
 #include "platform/log/log.h"
@@ -68,6 +69,7 @@ int RunHeadlessDemo(int argc, char** argv) {
     Log::Info(
         "Trailblade headless: no window; the game is not built yet, so this runs the engine demo scene '" +
         scene + "' for " + std::to_string(frames) + " frames at 60 steps per second.");
+    if (!ProjectSettings::Load()) return 1;
     RegisterDemoComponents();
     Engine engine;
     HeadlessRunner runner(engine, 1.0f / 60.0f, static_cast<std::uint32_t>(seed));

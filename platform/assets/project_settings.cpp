@@ -1,0 +1,85 @@
+#include "platform/assets/project_settings.h"
+
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/assets/resources.h"
+#include "platform/log/log.h"
+#include "platform/scene/scene_object.h"
+
+namespace Platform {
+namespace {
+
+constexpr std::string_view kFile = "data/project.json";
+
+std::string Describe(const nlohmann::json& value) {
+    std::string text = value.dump();
+    return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+}
+
+}  // namespace
+
+bool ProjectSettings::Load() {
+    std::string text;
+    if (!Resources::ReadText(kFile, text)) {
+        Log::Error(Resources::Label(kFile) + ": missing project settings");
+        return false;
+    }
+    return Apply(text, Resources::Label(kFile));
+}
+
+bool ProjectSettings::Apply(std::string_view text, std::string_view file) {
+    const std::string where(file);
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        Log::Error(where + ": /: expected a JSON object, found text that does not parse");
+        return false;
+    }
+    if (!doc.is_object()) {
+        Log::Error(where + ": /: expected an object, found " + Describe(doc));
+        return false;
+    }
+    std::vector<std::pair<int, std::string>> layers;
+    for (const auto& [key, value] : doc.items()) {
+        if (key != "layers") {
+            Log::Error(where + ": /" + key + ": expected one of \"layers\", found an unknown key");
+            return false;
+        }
+        if (!value.is_object()) {
+            Log::Error(where + ": /layers: expected an object of layer numbers to names, found " +
+                       Describe(value));
+            return false;
+        }
+        for (const auto& [number, name] : value.items()) {
+            int layer = -1;
+            const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), layer);
+            const std::string pointer = "/layers/" + number;
+            if (error != std::errc() || end != number.data() + number.size() || layer < FirstUserLayer ||
+                layer >= Layers::Count) {
+                Log::Error(where + ": " + pointer + ": expected a layer number from " +
+                           std::to_string(FirstUserLayer) + " to " + std::to_string(Layers::Count - 1) +
+                           ", found \"" + number + "\"");
+                return false;
+            }
+            if (!name.is_string() || name.get<std::string>().empty()) {
+                Log::Error(where + ": " + pointer + ": expected a non-empty layer name, found " +
+                           Describe(name));
+                return false;
+            }
+            for (const auto& [other, otherName] : layers)
+                if (otherName == name.get<std::string>()) {
+                    Log::Error(where + ": " + pointer + ": expected a name no other layer has, found \"" +
+                               otherName + "\" (also layer " + std::to_string(other) + ")");
+                    return false;
+                }
+            layers.emplace_back(layer, name.get<std::string>());
+        }
+    }
+    for (auto& [layer, name] : layers) Layers::SetName(layer, std::move(name));
+    return true;
+}
+
+}  // namespace Platform

@@ -1,0 +1,47 @@
+#include "platform/assets/project_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/log/log.h"
+#include "platform/scene/scene_object.h"
+
+namespace Platform {
+namespace {
+
+TEST(ProjectSettings, ShippedFileNamesTheGameLayersAndKeepsTheEngineOnes) {
+    ASSERT_TRUE(ProjectSettings::Load());
+    EXPECT_EQ(Layers::NameToLayer("Ignore Raycast"), Layers::IgnoreRaycast);
+    EXPECT_GE(Layers::NameToLayer("Hero"), ProjectSettings::FirstUserLayer);
+    EXPECT_GE(Layers::NameToLayer("Enemy"), ProjectSettings::FirstUserLayer);
+    EXPECT_NE(Layers::NameToLayer("Hero"), Layers::NameToLayer("Enemy"));
+}
+
+TEST(ProjectSettings, BrokenFilesGiveOneErrorAndChangeNothing) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"{", "p.json: /: expected a JSON object, found text that does not parse"},
+        {"[]", "p.json: /: expected an object, found []"},
+        {R"({"tags": []})", "p.json: /tags: expected one of \"layers\", found an unknown key"},
+        {R"({"layers": {"2": "Mine"}})",
+         "p.json: /layers/2: expected a layer number from 8 to 31, found \"2\""},
+        {R"({"layers": {"x": "Mine"}})",
+         "p.json: /layers/x: expected a layer number from 8 to 31, found \"x\""},
+        {R"({"layers": {"9": 4}})", "p.json: /layers/9: expected a non-empty layer name, found 4"},
+        {R"({"layers": {"9": "A", "10": "A"}})",
+         "p.json: /layers/9: expected a name no other layer has, found \"A\" (also layer 10)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Layers::SetName(20, "Before");
+        LogCapture capture;
+        EXPECT_FALSE(ProjectSettings::Apply(c.text, "p.json"));
+        EXPECT_EQ(capture.Lines(), (std::vector<LogCapture::Line>{{LogLevel::Error, c.error}}));
+        EXPECT_EQ(Layers::LayerToName(20), "Before");
+    }
+    Layers::SetName(20, "");
+}
+
+}  // namespace
+}  // namespace Platform
