@@ -42,7 +42,7 @@ void FreeOnHero(const HeroDie&) {
     freeJournal->push_back("free:hero");
 }
 
-struct Bus : ::testing::Test {
+struct EventBus : ::testing::Test {
     Strings Take() { return std::exchange(journal, {}); }
     void RaiseHero(int type = 0) {
         HeroDie e;
@@ -57,7 +57,7 @@ struct Bus : ::testing::Test {
     Recorder c{journal, "c"};
 };
 
-TEST_F(Bus, AddingTwiceRegistersOnceAndOneRemovalUnregisters) {
+TEST_F(EventBus, AddingTwiceRegistersOnceAndOneRemovalUnregisters) {
     bus.AddListener(&a, &Recorder::OnHero);
     bus.AddListener(&a, &Recorder::OnHero);
     EXPECT_EQ(bus.DelegateLookupCount(), 1);
@@ -72,7 +72,7 @@ TEST_F(Bus, AddingTwiceRegistersOnceAndOneRemovalUnregisters) {
     EXPECT_EQ(bus.DelegateLookupCount(), 0);
 }
 
-TEST_F(Bus, SameMethodOnTwoObjectsIsTwoListenersCalledInOrderAdded) {
+TEST_F(EventBus, SameMethodOnTwoObjectsIsTwoListenersCalledInOrderAdded) {
     bus.AddListener(&b, &Recorder::OnHero);
     bus.AddListener(&a, &Recorder::OnHero);
     bus.AddListener(&a, &Recorder::OnBoss);  // another method of the same object is another listener
@@ -83,7 +83,7 @@ TEST_F(Bus, SameMethodOnTwoObjectsIsTwoListenersCalledInOrderAdded) {
     EXPECT_EQ(Take(), (Strings{"a:boss"}));
 }
 
-TEST_F(Bus, LastRemovalDropsTheClassEntry) {
+TEST_F(EventBus, LastRemovalDropsTheClassEntry) {
     bus.AddListener(&a, &Recorder::OnHero);
     bus.AddListener(&b, &Recorder::OnHero);
     bus.RemoveListener(&a, &Recorder::OnHero);
@@ -94,7 +94,7 @@ TEST_F(Bus, LastRemovalDropsTheClassEntry) {
     EXPECT_TRUE(Take().empty());
 }
 
-TEST_F(Bus, OnlyTheExactClassOfTheEventIsCalled) {
+TEST_F(EventBus, OnlyTheExactClassOfTheEventIsCalled) {
     bus.AddListener(&a, &Recorder::OnAny);   // GameEvent
     bus.AddListener(&b, &Recorder::OnHero);  // HeroDie
     bus.Raise(ArcherDie{});
@@ -105,7 +105,7 @@ TEST_F(Bus, OnlyTheExactClassOfTheEventIsCalled) {
     EXPECT_EQ(Take(), (Strings{"a:any"}));
 }
 
-TEST_F(Bus, ConstMethodsAndFreeFunctionsAreListenersToo) {
+TEST_F(EventBus, ConstMethodsAndFreeFunctionsAreListenersToo) {
     freeJournal = &journal;
     bus.AddListener(&FreeOnHero);
     bus.AddListener(&FreeOnHero);
@@ -122,12 +122,12 @@ TEST_F(Bus, ConstMethodsAndFreeFunctionsAreListenersToo) {
 // What the first listener does while it is being called, and who is called in that raise and the next.
 struct ReentryCase {
     const char* name;
-    std::function<void(Bus&)> firstDoes;
+    std::function<void(EventBus&)> firstDoes;
     Strings firstRaise;
     Strings secondRaise;
 };
 
-class BusReentry : public Bus, public ::testing::WithParamInterface<ReentryCase> {};
+class BusReentry : public EventBus, public ::testing::WithParamInterface<ReentryCase> {};
 
 TEST_P(BusReentry, ARaiseWalksTheListAsItStoodWhenItBegan) {
     bus.AddListener(&a, &Recorder::OnHero);
@@ -144,19 +144,19 @@ TEST_P(BusReentry, ARaiseWalksTheListAsItStoodWhenItBegan) {
 
 const ReentryCase kReentryCases[] = {
     {"RemovesItself",
-     [](Bus& t) { t.bus.RemoveListener(&t.a, &Recorder::OnHero); },
+     [](EventBus& t) { t.bus.RemoveListener(&t.a, &Recorder::OnHero); },
      {"a:hero1", "b:hero1"},
      {"b:hero2"}},
     {"RemovesALaterOne",
-     [](Bus& t) { t.bus.RemoveListener(&t.b, &Recorder::OnHero); },
+     [](EventBus& t) { t.bus.RemoveListener(&t.b, &Recorder::OnHero); },
      {"a:hero1", "b:hero1"},
      {"a:hero2"}},
     {"AddsANewOne",
-     [](Bus& t) { t.bus.AddListener(&t.c, &Recorder::OnHero); },
+     [](EventBus& t) { t.bus.AddListener(&t.c, &Recorder::OnHero); },
      {"a:hero1", "b:hero1"},
      {"a:hero2", "b:hero2", "c:hero2"}},
     {"RemovesAllAndAddsBack",
-     [](Bus& t) {
+     [](EventBus& t) {
          t.bus.RemoveListener(&t.a, &Recorder::OnHero);
          t.bus.RemoveListener(&t.b, &Recorder::OnHero);
          t.bus.AddListener(&t.b, &Recorder::OnHero);
@@ -164,7 +164,7 @@ const ReentryCase kReentryCases[] = {
      {"a:hero1", "b:hero1"},
      {"b:hero2"}},
     {"RaisesAgainInside",
-     [](Bus& t) { t.RaiseHero(9); },
+     [](EventBus& t) { t.RaiseHero(9); },
      {"a:hero1", "a:hero9", "b:hero9", "b:hero1"},
      {"a:hero2", "b:hero2"}},
 };
@@ -175,7 +175,7 @@ std::string ReentryName(const ::testing::TestParamInfo<ReentryCase>& param) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BusReentry, ::testing::ValuesIn(kReentryCases), ReentryName);
 
-TEST_F(Bus, AThrowingListenerEndsTheWalkAndReachesTheRaiser) {
+TEST_F(EventBus, AThrowingListenerEndsTheWalkAndReachesTheRaiser) {
     bus.AddListener(&a, &Recorder::OnHero);
     bus.AddListener(&b, &Recorder::OnHero);
     a.then = [] { throw std::runtime_error("listener failed"); };
@@ -211,7 +211,7 @@ public:
     int heard = 0;
 };
 
-struct SceneBus : Bus {
+struct SceneBus : EventBus {
     ListeningComponent* Make(const char* name) {
         auto* l = engine.CreateObject(name)->AddComponent<ListeningComponent>();
         l->journal = &journal;

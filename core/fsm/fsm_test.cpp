@@ -51,8 +51,8 @@ using Platform::LogCapture;
 using Platform::LogLevel;
 using Strings = std::vector<std::string>;
 
-struct Machine : ::testing::Test {
-    Machine() {
+struct FsmMachine : ::testing::Test {
+    FsmMachine() {
         s1 = fsm.AddState(1);
         s2 = fsm.AddState(2);
         a = s1->CreateAction<Probe>(journal, "a");
@@ -69,7 +69,7 @@ struct Machine : ::testing::Test {
     LogCapture capture;
 };
 
-TEST_F(Machine, ANewMachineIsIdle) {
+TEST_F(FsmMachine, ANewMachineIsIdle) {
     EXPECT_EQ(fsm.Name(), "Test FSM");
     EXPECT_EQ(fsm.GetCurrentState(), 0);
     EXPECT_EQ(fsm.GetPreviousState(), 0);
@@ -79,7 +79,7 @@ TEST_F(Machine, ANewMachineIsIdle) {
     EXPECT_TRUE(capture.Lines().empty());
 }
 
-TEST_F(Machine, AChangeLeavesTheOldStateBeforeEnteringTheNewOne) {
+TEST_F(FsmMachine, AChangeLeavesTheOldStateBeforeEnteringTheNewOne) {
     fsm.Start(1);
     EXPECT_EQ(Take(), (Strings{"a.enter"}));
     EXPECT_EQ(fsm.GetPreviousState(), 0);
@@ -92,7 +92,7 @@ TEST_F(Machine, AChangeLeavesTheOldStateBeforeEnteringTheNewOne) {
     EXPECT_FLOAT_EQ(b->lastDt, 0.25f);
 }
 
-TEST_F(Machine, StartOnARunningMachineLeavesEvenTheSameState) {
+TEST_F(FsmMachine, StartOnARunningMachineLeavesEvenTheSameState) {
     fsm.Start(1);
     Take();
     fsm.Start(1);
@@ -101,7 +101,7 @@ TEST_F(Machine, StartOnARunningMachineLeavesEvenTheSameState) {
     EXPECT_EQ(fsm.GetPreviousState(), 1);  // its own previous state
 }
 
-TEST_F(Machine, EventsFollowTheCurrentStatesTransitions) {
+TEST_F(FsmMachine, EventsFollowTheCurrentStatesTransitions) {
     s1->AddTransition(10, s2);
     s2->AddTransition(20, s1);
     fsm.Start(1);
@@ -112,7 +112,7 @@ TEST_F(Machine, EventsFollowTheCurrentStatesTransitions) {
     EXPECT_TRUE(capture.Lines().empty());
 }
 
-TEST_F(Machine, AnEnterHookThatChangesStateEndsThatStatesEnterPass) {
+TEST_F(FsmMachine, AnEnterHookThatChangesStateEndsThatStatesEnterPass) {
     auto* second = s1->CreateAction<Probe>(journal, "a2");
     a->onEnter = [&] { fsm.ChangeToState(s2); };
     fsm.Start(1);
@@ -124,7 +124,7 @@ TEST_F(Machine, AnEnterHookThatChangesStateEndsThatStatesEnterPass) {
     (void)second;
 }
 
-TEST_F(Machine, AnUpdateHookThatChangesStateEndsTheUpdatePass) {
+TEST_F(FsmMachine, AnUpdateHookThatChangesStateEndsTheUpdatePass) {
     s1->CreateAction<Probe>(journal, "a2");
     a->onUpdate = [&] { fsm.ChangeToState(s2); };
     fsm.Start(1);
@@ -133,7 +133,7 @@ TEST_F(Machine, AnUpdateHookThatChangesStateEndsTheUpdatePass) {
     EXPECT_EQ(Take(), (Strings{"a.update", "a.exit", "a2.exit", "b.enter"}));
 }
 
-TEST_F(Machine, AnActionMadeDuringAPassIsReachedInThatPass) {
+TEST_F(FsmMachine, AnActionMadeDuringAPassIsReachedInThatPass) {
     fsm.Start(1);
     Take();
     bool once = true;
@@ -144,7 +144,7 @@ TEST_F(Machine, AnActionMadeDuringAPassIsReachedInThatPass) {
     EXPECT_EQ(Take(), (Strings{"a.update", "late.update"}));
 }
 
-TEST_F(Machine, DestroyReachesOnlyTheCurrentStatesActionsInOrder) {
+TEST_F(FsmMachine, DestroyReachesOnlyTheCurrentStatesActionsInOrder) {
     s1->CreateAction<Probe>(journal, "a2");
     fsm.Start(1);
     Take();
@@ -156,12 +156,12 @@ TEST_F(Machine, DestroyReachesOnlyTheCurrentStatesActionsInOrder) {
 // Every report of the machine: the exact line, its level, and what the call left behind.
 struct ReportCase {
     const char* name;
-    std::function<void(Machine&)> act;
+    std::function<void(FsmMachine&)> act;
     LogLevel level;
     std::string text;
 };
 
-class MachineReports : public Machine, public ::testing::WithParamInterface<ReportCase> {};
+class MachineReports : public FsmMachine, public ::testing::WithParamInterface<ReportCase> {};
 
 TEST_P(MachineReports, ReportOneLineAndChangeNothingElse) {
     GetParam().act(*this);
@@ -170,23 +170,23 @@ TEST_P(MachineReports, ReportOneLineAndChangeNothingElse) {
 
 const ReportCase kReportCases[] = {
     {"StartWithAnUnknownId",
-     [](Machine& m) {
+     [](FsmMachine& m) {
          m.fsm.Start(7);
          EXPECT_EQ(m.fsm.GetCurrentState(), 0);
          EXPECT_TRUE(m.Take().empty());
      },
      LogLevel::Warning, "The FSM doesn't contain: 7"},
-    {"StartWithANegativeId", [](Machine& m) { m.fsm.Start(-3); }, LogLevel::Warning,
+    {"StartWithANegativeId", [](FsmMachine& m) { m.fsm.Start(-3); }, LogLevel::Warning,
      "The FSM doesn't contain: -3"},
     {"AddStateTwice",
-     [](Machine& m) {
+     [](FsmMachine& m) {
          EXPECT_EQ(m.fsm.AddState(1), nullptr);
          m.fsm.Start(1);  // the first state, with its action, is still there
          EXPECT_EQ(m.Take(), (Strings{"a.enter"}));
      },
      LogLevel::Warning, "The FSM already contains: 1"},
     {"EventWithoutTransition",
-     [](Machine& m) {
+     [](FsmMachine& m) {
          m.fsm.Start(1);
          m.Take();
          m.fsm.SendEvent(5);
@@ -195,7 +195,7 @@ const ReportCase kReportCases[] = {
      },
      LogLevel::Warning, "The current state has no transition for event 5"},
     {"TransitionMappedTwice",
-     [](Machine& m) {
+     [](FsmMachine& m) {
          FSMState* s3 = m.fsm.AddState(3);
          m.s1->AddTransition(4, m.s2);
          m.s1->AddTransition(4, s3);
@@ -206,28 +206,28 @@ const ReportCase kReportCases[] = {
      },
      LogLevel::Error, "state 1 already contains transition for 4"},
     {"ActionAddedTwice",
-     [](Machine& m) {
+     [](FsmMachine& m) {
          m.s1->AddAction(m.a);
          EXPECT_EQ(m.s1->GetActions().size(), 1u);
      },
      LogLevel::Warning, "This state already contains FsmTestKit.Probe"},
     {"PlainActionAddedTwice",
-     [](Machine& m) {
+     [](FsmMachine& m) {
          FSMAction* plain = m.s1->CreateAction<FSMAction>();
          m.s1->AddAction(plain);
      },
      LogLevel::Warning, "This state already contains Nimbra.Core.Runtime.FSM.FSMAction"},
     {"ActionOfAnotherState",
-     [](Machine& m) {
+     [](FsmMachine& m) {
          m.s1->AddAction(m.b);  // added anyway: its hooks now run for s1 too
          m.fsm.Start(1);
          EXPECT_EQ(m.Take(), (Strings{"a.enter", "b.enter"}));
      },
      LogLevel::Warning, "This state doesn't own FsmTestKit.Probe"},
-    {"EventToAnUnstartedMachine", [](Machine& m) { m.fsm.SendEvent(1); }, LogLevel::Error,
+    {"EventToAnUnstartedMachine", [](FsmMachine& m) { m.fsm.SendEvent(1); }, LogLevel::Error,
      "The FSM Test FSM has not started: event 1 ignored"},
     {"ChangeToNoState",
-     [](Machine& m) {
+     [](FsmMachine& m) {
          m.fsm.ChangeToState(nullptr);
          EXPECT_EQ(m.fsm.GetCurrentState(), 0);
      },
@@ -240,7 +240,7 @@ std::string ReportName(const ::testing::TestParamInfo<ReportCase>& param) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MachineReports, ::testing::ValuesIn(kReportCases), ReportName);
 
-TEST_F(Machine, AChangeFromAnExitHookIsReportedInDebugBuildsOnly) {
+TEST_F(FsmMachine, AChangeFromAnExitHookIsReportedInDebugBuildsOnly) {
     FSMState* s3 = fsm.AddState(3);
     bool once = true;
     a->onExit = [&] {

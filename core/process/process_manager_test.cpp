@@ -53,7 +53,7 @@ private:
     std::string name;
 };
 
-struct Manager : ::testing::Test {
+struct ProcessPass : ::testing::Test {
     Strings Take() { return std::exchange(journal, {}); }
     bool Runs(const Process& p) const {
         for (const Process* q : manager.Processes())
@@ -69,7 +69,7 @@ struct Manager : ::testing::Test {
     LogCapture capture;
 };
 
-TEST_F(Manager, AProcessEndingInItsFirstUpdateEndsInThatPass) {
+TEST_F(ProcessPass, AProcessEndingInItsFirstUpdateEndsInThatPass) {
     a.EndOnUpdate(1);
     a.Listen("callback1");
     a.Listen("callback2");
@@ -82,7 +82,7 @@ TEST_F(Manager, AProcessEndingInItsFirstUpdateEndsInThatPass) {
     EXPECT_EQ(a.State(), ProcessState::TERMINATED);
 }
 
-TEST_F(Manager, AttachedProcessesBeginAtTheEndOfTheirParentsLastPassAndUpdateFromTheNext) {
+TEST_F(ProcessPass, AttachedProcessesBeginAtTheEndOfTheirParentsLastPassAndUpdateFromTheNext) {
     a.EndOnUpdate(2);
     a.Listen("callback");
     a.Attach(&b);
@@ -99,7 +99,7 @@ TEST_F(Manager, AttachedProcessesBeginAtTheEndOfTheirParentsLastPassAndUpdateFro
     EXPECT_EQ(Take(), (Strings{"b.update", "c.update"}));
 }
 
-TEST_F(Manager, ACancelledProcessGetsOneMoreUpdateThenGoesSilently) {
+TEST_F(ProcessPass, ACancelledProcessGetsOneMoreUpdateThenGoesSilently) {
     a.Listen("callback");
     a.Attach(&b);
     manager.LaunchProcess(&a);
@@ -113,7 +113,7 @@ TEST_F(Manager, ACancelledProcessGetsOneMoreUpdateThenGoesSilently) {
     EXPECT_TRUE(Take().empty());
 }
 
-TEST_F(Manager, PauseSkipsProcessesThatEndedButAreNotRemovedYet) {
+TEST_F(ProcessPass, PauseSkipsProcessesThatEndedButAreNotRemovedYet) {
     for (Probe* p : {&a, &b, &c}) manager.LaunchProcess(p);
     Take();
     b.Terminate();
@@ -126,7 +126,7 @@ TEST_F(Manager, PauseSkipsProcessesThatEndedButAreNotRemovedYet) {
     EXPECT_EQ(Take(), (Strings{"a.resume"}));
 }
 
-TEST_F(Manager, AProcessLaunchedDuringAPassIsUpdatedInThatPass) {
+TEST_F(ProcessPass, AProcessLaunchedDuringAPassIsUpdatedInThatPass) {
     bool once = true;
     a.onUpdate = [&] {
         if (std::exchange(once, false)) manager.LaunchProcess(&b);
@@ -137,7 +137,7 @@ TEST_F(Manager, AProcessLaunchedDuringAPassIsUpdatedInThatPass) {
     EXPECT_EQ(Take(), (Strings{"a.update", "b.begin", "b.update"}));
 }
 
-TEST_F(Manager, AnEndStepThatRestartsTheProcessKeepsItRunningButStillLaunchesTheAttached) {
+TEST_F(ProcessPass, AnEndStepThatRestartsTheProcessKeepsItRunningButStillLaunchesTheAttached) {
     a.EndOnUpdate(1);
     a.onTerminate = [&] { a.SetState(ProcessState::STARTED); };
     a.Attach(&b);
@@ -149,7 +149,7 @@ TEST_F(Manager, AnEndStepThatRestartsTheProcessKeepsItRunningButStillLaunchesThe
     EXPECT_EQ(Take(), (Strings{"a.update", "b.update"}));
 }
 
-TEST_F(Manager, ARemovedProcessCanBeLaunchedAgain) {
+TEST_F(ProcessPass, ARemovedProcessCanBeLaunchedAgain) {
     a.EndOnUpdate(1);
     manager.LaunchProcess(&a);
     manager.UpdateProcesses(0.1f);
@@ -160,7 +160,7 @@ TEST_F(Manager, ARemovedProcessCanBeLaunchedAgain) {
     EXPECT_TRUE(Runs(a));
 }
 
-TEST_F(Manager, ANullProcessIsRefusedWithOneLine) {
+TEST_F(ProcessPass, ANullProcessIsRefusedWithOneLine) {
     manager.LaunchProcess(nullptr);
     a.Attach(nullptr);
     EXPECT_EQ(capture.Texts(LogLevel::Error), (Strings{"ProcessManager.LaunchProcess: the process is null",
@@ -188,9 +188,9 @@ TEST(CallbackList, ACallReachesThoseSubscribedWhenItBegan) {
     EXPECT_EQ(list.Count(), 1u);
 }
 
-class Rythmer : public ::testing::TestWithParam<bool> {};
+class ProcessRythmerTime : public ::testing::TestWithParam<bool> {};
 
-TEST_P(Rythmer, AdvancesItsManagerByFrameTimeOnlyWithEngineTime) {
+TEST_P(ProcessRythmerTime, AdvancesItsManagerByFrameTimeOnlyWithEngineTime) {
     Platform::Engine engine;
     auto* rythmer = engine.CreateObject("rythmer")->AddComponent<ProcessRythmer>();
     rythmer->useEngineTime = GetParam();
@@ -205,7 +205,7 @@ TEST_P(Rythmer, AdvancesItsManagerByFrameTimeOnlyWithEngineTime) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EngineTime, Rythmer, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(EngineTime, ProcessRythmerTime, ::testing::Bool());
 
 }  // namespace
 }  // namespace Nimbra::Core::Runtime::Process

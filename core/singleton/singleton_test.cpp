@@ -67,8 +67,8 @@ static_assert(!PrefabAttributeOf<Made>()->Persistent);
 static_assert(!Blank::singletonAttribute.IsDontDestroy);
 
 // A fresh engine, the test types registered, and a resource store holding the template "SingletonTestMade".
-struct Singletons : ::testing::Test {
-    Singletons() {
+struct SceneSingletons : ::testing::Test {
+    SceneSingletons() {
         Platform::ComponentRegistry::Register<Solo>("SingletonTestSolo");
         Platform::ComponentRegistry::Register<Blank>("SingletonTestBlank");
         Platform::ComponentRegistry::Register<Missing>("SingletonTestMissing");
@@ -82,7 +82,7 @@ struct Singletons : ::testing::Test {
             << R"({"name": "Template", "components": [{"type": "SingletonTestMade"}]})";
         Platform::Resources::SetRoot(root);
     }
-    ~Singletons() override {
+    ~SceneSingletons() override {
         Platform::Resources::SetRoot({});
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
@@ -105,7 +105,7 @@ struct Singletons : ::testing::Test {
     Engine engine;
 };
 
-TEST_F(Singletons, InstanceOnlyReadsAndFindsTheOneComponentWhenItWakes) {
+TEST_F(SceneSingletons, InstanceOnlyReadsAndFindsTheOneComponentWhenItWakes) {
     EXPECT_EQ(Solo::Instance(), nullptr);
     EXPECT_EQ(Made::Instance(), nullptr);  // reading does not create it from its template
     EXPECT_TRUE(Live<Made>().empty());
@@ -125,7 +125,7 @@ TEST_F(Singletons, InstanceOnlyReadsAndFindsTheOneComponentWhenItWakes) {
     EXPECT_EQ(Solo::Instance(), next);
 }
 
-TEST_F(Singletons, AKeptAliveInstanceSurvivesALoadAndTheLoadedCopyGoesWithoutInit) {
+TEST_F(SceneSingletons, AKeptAliveInstanceSurvivesALoadAndTheLoadedCopyGoesWithoutInit) {
     Made* kept = engine.CreateObject("kept")->AddComponent<Made>();
     EXPECT_TRUE(kept->GetSceneObject()->KeepAlive());
     SceneObject* const scene[] = {SceneWith<Made>("level")};
@@ -141,7 +141,7 @@ TEST_F(Singletons, AKeptAliveInstanceSurvivesALoadAndTheLoadedCopyGoesWithoutIni
     EXPECT_TRUE(capture.Lines().empty());
 }
 
-TEST_F(Singletons, AnInstanceNotKeptAliveIsReplacedByTheNewScenesCopy) {
+TEST_F(SceneSingletons, AnInstanceNotKeptAliveIsReplacedByTheNewScenesCopy) {
     engine.CreateObject("old")->AddComponent<Solo>();
     SceneObject* const scene[] = {SceneWith<Solo>("level")};
     Solo* copy = engine.LoadScene(scene).front()->GetComponent<Solo>();
@@ -150,7 +150,7 @@ TEST_F(Singletons, AnInstanceNotKeptAliveIsReplacedByTheNewScenesCopy) {
     EXPECT_EQ(Solo::inits, 2);
 }
 
-TEST_F(Singletons, TwoCopiesWakingTogetherWarnAndTheOthersGoAtOnce) {
+TEST_F(SceneSingletons, TwoCopiesWakingTogetherWarnAndTheOthersGoAtOnce) {
     SceneObject* const scene[] = {SceneWith<Solo>("first"), SceneWith<Solo>("second")};
     LogCapture capture;
     const std::vector<SceneObject*> loaded = engine.LoadScene(scene);
@@ -171,7 +171,7 @@ TEST_F(Singletons, TwoCopiesWakingTogetherWarnAndTheOthersGoAtOnce) {
     EXPECT_EQ(Solo::Instance(), nullptr);
 }
 
-TEST_F(Singletons, WithNoLiveComponentTheInstanceIsMadeFromItsTemplate) {
+TEST_F(SceneSingletons, WithNoLiveComponentTheInstanceIsMadeFromItsTemplate) {
     Made::hideNextWake = true;
     LogCapture capture;
     engine.CreateObject("hidden")->AddComponent<Made>();
@@ -193,7 +193,7 @@ struct FailureCase {
     std::string error;
 };
 
-class SingletonFailures : public Singletons, public ::testing::WithParamInterface<FailureCase> {};
+class SingletonFailures : public SceneSingletons, public ::testing::WithParamInterface<FailureCase> {};
 
 template <class T>
 void WakeHidden(Engine& engine) {

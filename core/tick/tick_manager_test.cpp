@@ -53,8 +53,8 @@ public:
     float seconds = 0.0f;
 };
 
-struct Ticks : ::testing::Test {
-    Ticks() {
+struct TickSteps : ::testing::Test {
+    TickSteps() {
         RegisterTickComponents();
         manager = engine.CreateObject("ticks")->AddComponent<TickManager>();
     }
@@ -65,7 +65,7 @@ struct Ticks : ::testing::Test {
     Strings journal;
 };
 
-TEST_F(Ticks, GroupsRunInOrderOfFirstRegistrationAndTickablesInOrderWithinThem) {
+TEST_F(TickSteps, GroupsRunInOrderOfFirstRegistrationAndTickablesInOrderWithinThem) {
     ASSERT_EQ(TickManager::Instance(), manager);
     Ticker a(journal, "A", 1), c(journal, "C", 2), b(journal, "B", 1);
     manager->AddTickable(&a);
@@ -83,7 +83,7 @@ TEST_F(Ticks, GroupsRunInOrderOfFirstRegistrationAndTickablesInOrderWithinThem) 
     EXPECT_EQ(b.GetListIndex(), 1);  // the position at registration, not renumbered
 }
 
-TEST_F(Ticks, AnEmptiedGroupStaysInTheKeyListAndIsSkipped) {
+TEST_F(TickSteps, AnEmptiedGroupStaysInTheKeyListAndIsSkipped) {
     Ticker a(journal, "A", 1), c(journal, "C", 2);
     manager->AddTickable(&a);
     manager->AddTickable(&c);
@@ -96,7 +96,7 @@ TEST_F(Ticks, AnEmptiedGroupStaysInTheKeyListAndIsSkipped) {
     EXPECT_EQ(Take(), (Strings{"A", "C"}));
 }
 
-TEST_F(Ticks, TickablesAddedDuringTheStepAreCalledIfTheirGroupIsNotBehind) {
+TEST_F(TickSteps, TickablesAddedDuringTheStepAreCalledIfTheirGroupIsNotBehind) {
     Ticker first(journal, "first", 1), second(journal, "second", 2);
     Ticker sameGroup(journal, "sameGroup", 2), earlierGroup(journal, "earlierGroup", 1),
         newGroup(journal, "newGroup", 3);
@@ -115,7 +115,7 @@ TEST_F(Ticks, TickablesAddedDuringTheStepAreCalledIfTheirGroupIsNotBehind) {
     EXPECT_EQ(Take(), (Strings{"first", "earlierGroup", "second", "sameGroup", "newGroup"}));
 }
 
-TEST_F(Ticks, ATickableBehaviourIsRegisteredExactlyWhileEnabled) {
+TEST_F(TickSteps, ATickableBehaviourIsRegisteredExactlyWhileEnabled) {
     auto* t = engine.CreateObject("t")->AddComponent<CountingTickable>();
     EXPECT_TRUE(t->IsAdded());
     EXPECT_EQ(manager->TickableDict().at(t->GetId()).size(), 1u);
@@ -130,7 +130,7 @@ TEST_F(Ticks, ATickableBehaviourIsRegisteredExactlyWhileEnabled) {
     EXPECT_TRUE(manager->TickableDict().at(t->GetId()).empty());
 }
 
-TEST_F(Ticks, DisablingOneThatWasNeverEnabledRemovesNothing) {
+TEST_F(TickSteps, DisablingOneThatWasNeverEnabledRemovesNothing) {
     auto* plain = engine.CreateObject("plain")->AddComponent<CountingTickable>();
     Platform::SceneObject* asleep = engine.CreateObject("asleep");
     asleep->SetActive(false);
@@ -143,7 +143,7 @@ TEST_F(Ticks, DisablingOneThatWasNeverEnabledRemovesNothing) {
 
 class OtherTickable : public TickableBehaviour {};
 
-TEST_F(Ticks, EveryTickableBehaviourSharesOneGroup) {
+TEST_F(TickSteps, EveryTickableBehaviourSharesOneGroup) {
     auto* one = engine.CreateObject("one")->AddComponent<CountingTickable>();
     auto* other = engine.CreateObject("other")->AddComponent<OtherTickable>();
     EXPECT_EQ(one->GetId(), other->GetId());
