@@ -5,6 +5,7 @@
 #include <typeindex>
 
 #include "core/tick/tickable_behaviour.h"
+#include "core/utils/i_list_extensions.h"
 #include "platform/log/log.h"
 #include "platform/scene/component_registry.h"
 #include "platform/time/time.h"
@@ -58,7 +59,7 @@ void TickManager::Update() {
     // Lengths are read again before every step: tickables (and groups) added now are reached in this step.
     for (std::size_t k = 0; k < keyList.size(); ++k) {
         const auto it = tickableDict.find(keyList[k]);
-        if (it == tickableDict.end() || it->second.empty()) continue;
+        if (it == tickableDict.end() || Extensions::IListExtensions::IsNullOrEmpty(it->second)) continue;
         std::vector<ITickable*>& list = it->second;  // stays valid when other groups are added
         for (std::size_t i = 0; i < list.size(); ++i) list[i]->OnTickableUpdated(dt);
     }
