@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct BrokenFile {
     const char* text;
     const char* line;  // the one error line, after "t.controller.json: "
 };
+void PrintTo(const BrokenFile& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BrokenController : public testing::TestWithParam<BrokenFile> {};
 

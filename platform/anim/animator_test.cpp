@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,9 @@ struct EventCase {
     std::vector<float> steps;  // frame lengths, seconds
     const char* expected;      // "<frame>:<event>" in firing order; frame 1 is the first of the case
 };
+void PrintTo(const EventCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AnimatorEvents : public testing::TestWithParam<EventCase> {};
 
