@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Renders the demo diorama in a virtual X display with software GL and checks the picture.
+#   screenshot_test.sh TRAILBLADE SCREENSHOT_CHECK OUTPUT_DIR [PROGRAM OPTIONS...]
+set -euo pipefail
+program=$1
+check=$2
+out=$3
+shift 3
+mkdir -p "$out"
+rm -f "$out/demo.png" "$out/demo.json"
+if ! command -v xvfb-run >/dev/null; then
+  echo "screenshot test: xvfb-run is missing (tools/install-deps.sh installs xvfb)" >&2
+  exit 1
+fi
+# A display of its own even when one is set, so the run never depends on the desktop it was started from.
+unset WAYLAND_DISPLAY
+export LIBGL_ALWAYS_SOFTWARE=1
+xvfb-run -a -s "-screen 0 1280x1024x24" "$program" --screenshot "$out/demo.png" --frames 10 --probes "$out/demo.json" "$@"
+"$check" "$out/demo.png" "$out/demo.json"
