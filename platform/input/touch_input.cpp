@@ -249,6 +249,7 @@ bool TouchInput::Apply(const InputEvent& event) {
     }
     pointer = event.position;
     hasPointer = true;
+    pointerIsMouse = event.finger == Finger::MouseId;
     if (recording) {
         InputEvent kept = event;
         kept.frame = recordFrame;

@@ -72,6 +72,7 @@ public:
         return pointer;
     }  // pixels: the last position reported (mouse or finger)
     bool HasPointer() const { return hasPointer; }
+    bool PointerIsMouse() const { return pointerIsMouse; }  // the last position came from the mouse
     // The UI hook (UiSystem installs itself); null clears it.
     void SetCapture(TouchCapture* value) { capture = value; }
     TouchCapture* Capture() const { return capture; }
@@ -123,6 +124,7 @@ private:
     std::vector<Finger> ups;    // this frame's lifts, as they were when lifted
     Vector2 pointer{0.0f};
     bool hasPointer = false;
+    bool pointerIsMouse = false;
 
     // Events.
     std::vector<InputEvent> live;     // fed since the last step

@@ -1,0 +1,18 @@
+#include "platform/ui/canvas_group.h"
+
+#include <algorithm>
+
+namespace Platform {
+
+void CanvasGroup::SetAlpha(float value) {
+    alpha = std::clamp(value, 0.0f, 1.0f);
+}
+
+void CanvasGroup::VisitFields(FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    v.Field("alpha", alpha);
+    v.Field("blocksRaycasts", blocksRaycasts);
+    v.Field("interactable", interactable);
+}
+
+}  // namespace Platform
