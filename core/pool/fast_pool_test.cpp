@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/pool/fast_pool_extensions.h"
 #include "core/pool/fast_pool_manager.h"
 #include "core/pool/i_fast_pool_item.h"
 #include "core/pool/pool_components.h"
+#include "platform/assets/resources.h"
+#include "platform/assets/template_loader.h"
 #include "platform/log/log.h"
 #include "platform/scene/component_registry.h"
 
@@ -407,34 +412,33 @@ TEST_F(FastPoolTest, InstanceClearsWhenTheManagerIsDestroyed) {
                   "There is no started FastPoolManager in the scene: pools are unavailable"}));
 }
 
-// Predefined pools described in a manager template: the lists reach the copy, and start-up registers them.
+// Predefined pools described in a manager template file: the lists reach the live copy, and start-up
+// registers them in list order.
 TEST(FastPoolManagerStartUp, RegistersPredefinedPoolsAndRejectsDuplicateIds) {
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "pool_templates";
+    std::filesystem::create_directories(root / "templates" / "effects");
+    std::ofstream(root / "templates" / "effects" / "smoke.json") << R"({"name": "Smoke"})";
+    std::ofstream(root / "templates" / "effects" / "dust.json") << R"({"name": "Dust"})";
+    const std::filesystem::path previousRoot = Resources::Root();
+    Resources::SetRoot(root);
+
     Engine engine;
     RegisterPoolComponents();
-    SceneObject* first = engine.CreateTemplateObject("Smoke");
-    SceneObject* second = engine.CreateTemplateObject("Dust");
-    SceneObject* managerTemplate = engine.CreateTemplateObject("pools");
-    auto* editor = managerTemplate->AddComponent<FastPoolManager>();
-    FieldList fields;
-    editor->VisitFields(fields);
-    auto field = [&](std::string_view name) -> FieldRef {
-        for (const auto& e : fields.entries)
-            if (name == e.name) return e.field;
-        ADD_FAILURE() << name;
-        return fields.entries[0].field;
-    };
-    field("predefinedPools.sourcePrefab").As<std::vector<Ref<SceneObject>>>() = {first, second, second,
-                                                                                 nullptr};
-    field("predefinedPools.PreloadCount").As<std::vector<std::int32_t>>() = {2, 1, 1, 0};
-    field("predefinedPools.useCustomID").As<std::vector<PoolEditorFlag>>() = {
-        {true}, {true}, {true}, {false}};
-    field("predefinedPools.customID").As<std::vector<std::int32_t>>() = {10, 20, 20, -1};
-    field("predefinedPools.NotificationType").As<std::vector<PoolItemNotificationType>>() = {
-        PoolItemNotificationType::Interface};
-
     LogCapture capture;
+    SceneObject* managerTemplate = TemplateLoader::LoadTemplate(engine, R"({"components": [{
+        "type": "FastPoolManager", "fields": {
+            "predefinedPools.sourcePrefab": [{"asset": "effects/smoke"}, {"asset": "effects/dust"},
+                                             {"asset": "effects/dust"}, null],
+            "predefinedPools.PreloadCount": [2, 1, 1, 0],
+            "predefinedPools.NotificationType": ["Interface"],
+            "predefinedPools.useCustomID": [true, true, true],
+            "predefinedPools.customID": [10, 20, 20]}}]})",
+                                                                "pools.json", "pools");
+    ASSERT_NE(managerTemplate, nullptr);
     SceneObject* live = engine.Instantiate(managerTemplate);
     auto* manager = live->GetComponent<FastPoolManager>();
+    Resources::SetRoot(previousRoot);
+
     EXPECT_EQ(FastPoolManager::Instance(), manager);
     EXPECT_EQ(
         capture.Texts(LogLevel::Error),
@@ -447,6 +451,7 @@ TEST(FastPoolManagerStartUp, RegistersPredefinedPoolsAndRejectsDuplicateIds) {
     EXPECT_EQ(smoke.Cached(), 2);
     EXPECT_EQ(smoke.NotificationType, PoolItemNotificationType::Interface);
     EXPECT_EQ(smoke.Name(), "Smoke_SceneSource");
+    EXPECT_EQ(manager->Pools().at(20)->Name(), "Dust_SceneSource");
     EXPECT_EQ(manager->Pools().at(20)->NotificationType, PoolItemNotificationType::None);
     EXPECT_TRUE(manager->predefinedPools.empty());
 }
