@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/anim/animator_controller.h"
+#include "platform/assets/resources.h"
 #include "platform/log/log.h"
 
 namespace Platform {
@@ -38,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenController,
     testing::Values(
         BrokenFile{"Syntax", "{\"states\": [\n  }",
-                   "/: expected JSON, found a syntax error at line 2, column 3"},
+                   "line 2, column 3 (byte 16): syntax error while parsing value - unexpected '}'; expected "
+                   "'[', '{', or a literal"},
         BrokenFile{"NoStates", "{}", "/states: expected a non-empty array of states, found nothing"},
         BrokenFile{"UnknownMember", R"({"states": [{"name": "A", "clip": {"duration": 1}, "speeed": 2}]})",
                    "/states/0/speeed: expected a member of a state (name, clip, speed), found \"speeed\""},
@@ -88,20 +91,38 @@ INSTANTIATE_TEST_SUITE_P(
 
 #undef STATE_A
 
-TEST(AnimAssets, RefusedNameAndBrokenClipFileLogOnceEach) {
+TEST(AnimAssets, BrokenFilesLogOnceEachAndANewRootStartsAfresh) {
+    const std::filesystem::path root = std::filesystem::path(testing::TempDir()) / "tb_anim_assets_root";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "anim");
+    auto write = [&](const char* file, const char* text) { std::ofstream(root / "anim" / file) << text; };
+    write("bad.clip.json", R"({"duration": 1, "loop": 1})");
+    write("uses_bad.controller.json", R"({"states": [{"name": "A", "clip": "bad"}]})");
+    write("hero.controller.json", R"({"states": [{"name": "Only", "clip": {"duration": 1}}]})");
+
     LogCapture capture;
-    AnimAssets::ClearCache();
-    EXPECT_EQ(AnimAssets::Controller("../secret"), nullptr);
-    EXPECT_EQ(AnimAssets::Controller("../secret"), nullptr);
-    EXPECT_EQ(AnimAssets::Controller("no_such_controller"),
-              nullptr);  // missing: quiet, as the resource store is
-    EXPECT_EQ(AnimationClip::Parse(R"({"duration": 1, "loop": 1})", "assets/anim/x.clip.json", "x"), nullptr);
+    ASSERT_NE(AnimAssets::Controller("hero"), nullptr);  // the shipped one, cached
+    Resources::SetRoot(root);
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(AnimAssets::Controller("uses_bad"), nullptr);
+        EXPECT_EQ(AnimAssets::Controller("../secret"), nullptr);
+        EXPECT_EQ(AnimAssets::Controller("no_such_controller"), nullptr);  // missing: quiet
+    }
+    const auto replaced = AnimAssets::Controller("hero");
+    Resources::SetRoot({});
+    std::filesystem::remove_all(root);
+
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(replaced->states.front().name, "Only") << "read under the new root, not the cached one";
     EXPECT_EQ(
         capture.Texts(LogLevel::Error),
         (std::vector<std::string>{
+            "assets/anim/bad.clip.json: /loop: expected true or false, found 1",
+            "assets/anim/uses_bad.controller.json: /states/0/clip: expected the name of a readable clip "
+            "under "
+            "anim/, found \"bad\"",
             "Animation: refused controller name \"../secret\": asset names are relative paths inside the "
-            "asset folder",
-            "assets/anim/x.clip.json: /loop: expected true or false, found 1"}));
+            "asset folder"}));
 }
 
 // The controllers the game's units use: each loads without a message, answers the triggers the game fires,
@@ -138,7 +159,6 @@ TEST(AnimAssets, ShippedControllersAnswerWhatTheGameUses) {
          {{"Atk1", "OnAttackFireballComplete"}, {"Atk2", "OnAttackFireSpreadCompleteAnimation"}}},
     };
     LogCapture capture;
-    AnimAssets::ClearCache();
     for (const ShippedController& s : shipped) {
         SCOPED_TRACE(s.name);
         AssetRef<AnimatorController> ref;

@@ -15,20 +15,26 @@ bool AnimJsonReader::Parse(std::string_view text, Json& out) {
         out = Json::parse(text.begin(), text.end());
         return true;
     } catch (const Json::parse_error& error) {
-        // Byte offset to line and column, counted from 1.
+        // As the template loader words it: line and column of the last byte read (one past the end when the
+        // text ended early), then the parser's message without its own position prefix.
+        const std::size_t byte = std::max<std::size_t>(error.byte, 1);
         std::size_t line = 1;
-        std::size_t column = 1;
-        const std::size_t end = std::min<std::size_t>(error.byte == 0 ? 0 : error.byte - 1, text.size());
-        for (std::size_t i = 0; i < end; ++i) {
+        std::size_t lineStart = 0;
+        for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i)
             if (text[i] == '\n') {
                 ++line;
-                column = 1;
-            } else {
-                ++column;
+                lineStart = i + 1;
             }
+        std::string message = error.what();
+        if (const std::size_t at = message.find("parse error"); at != std::string::npos)
+            if (const std::size_t colon = message.find(": ", at); colon != std::string::npos)
+                message = message.substr(colon + 2);
+        if (!failed) {
+            failed = true;
+            syntaxText = "line " + std::to_string(line) + ", column " + std::to_string(byte - lineStart) +
+                         " (byte " + std::to_string(byte) + "): " + message;
         }
-        return Fail("/", "JSON",
-                    "a syntax error at line " + std::to_string(line) + ", column " + std::to_string(column));
+        return false;
     }
 }
 
@@ -43,6 +49,7 @@ bool AnimJsonReader::Fail(const std::string& pointer, std::string_view expected,
 }
 
 std::string AnimJsonReader::Line() const {
+    if (!syntaxText.empty()) return file + ": " + syntaxText;
     return file + ": " + pointerText + ": expected " + expectedText + ", found " + foundText;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Reading controller and clip files: typed member lookups that record the first value that does not fit as
-// "<file>: <pointer>: expected <what>, found <what>", the one error line a broken file gets.
+// "<file>: <pointer>: expected <what>, found <what>", the one error line a broken file gets (a syntax error
+// reads "<file>: line L, column C (byte B): <parser message>", as for templates).
 
 #include <cfloat>
 #include <cstdint>
@@ -54,6 +55,7 @@ private:
     std::string pointerText;
     std::string expectedText;
     std::string foundText;
+    std::string syntaxText;  // set instead of the three above for a document that is not JSON
     bool failed = false;
 };
 
