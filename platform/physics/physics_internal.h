@@ -1,0 +1,176 @@
+#pragma once
+// Private to platform/physics: the Bullet side of the world. Nothing outside this room includes it.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/physics/physics_world.h"
+#include "platform/physics/shape_overlap.h"
+
+namespace Platform {
+
+class Collider;
+class ConeTwistJoint;
+class Rigidbody;
+class SceneObject;
+class Transform;
+
+// Bullet's allocator routed through a recycling pool (see bullet_allocator.cpp); installed once, before the
+// first Bullet object.
+void InstallBulletAllocator();
+
+inline btVector3 ToBt(const Vector3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return Vector3(v.x(), v.y(), v.z());
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+
+enum class BodyRole : std::uint8_t { Static, Kinematic, Dynamic };
+
+// One collider in the world. Every collider is a Bullet rigid body: static ones have no mass.
+struct PhysicsBody {
+    Collider* collider = nullptr;  // valid while the body is in the world
+    SceneObject* object = nullptr;
+    Transform* transform = nullptr;
+    Rigidbody* rigidbody = nullptr;  // attached body (own object or the nearest above), null: static
+    BodyRole role = BodyRole::Static;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btRigidBody> rigid;
+    ShapePose pose;              // world, as of the last placement
+    Vector3 scale{1.0f};         // lossy scale the shape was built with
+    Vector3 scaledCentre{0.0f};  // the collider's centre times that scale (object space, unrotated)
+    Matrix4 seenWorld{0.0f};     // the transform's matrix at the last placement or write-back
+    std::uint32_t serial = 0;    // new each time the collider enters the world: trigger pairs are keyed on it
+    int layer = 0;
+    bool trigger = false;
+    bool contacts = true;  // false: the attached Rigidbody has collision detection off
+    bool inBullet = false;
+    std::size_t index = 0;  // in Impl::bodies
+};
+
+class PhysicsWorld::Impl {
+public:
+    Impl(PhysicsWorld& owner, Engine& engine);
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    // Colliders.
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider, bool teardown);
+    void ColliderChanged(Collider& collider);
+
+    // Rigidbodies.
+    void RigidbodyEnabled(Rigidbody& rigidbody);
+    void RigidbodyDisabled(Rigidbody& rigidbody, bool teardown);
+    void RigidbodySettingsChanged(Rigidbody& rigidbody);
+    void RigidbodyRoleChanged(Rigidbody& rigidbody);
+
+    // Joints.
+    void AddJoint(ConeTwistJoint& joint);
+    void RemoveJoint(ConeTwistJoint& joint);
+    void JointChanged(ConeTwistJoint& joint);
+    bool JointBuilt(const ConeTwistJoint& joint) const;
+
+    // Settings and queries.
+    void SetGravity(const Vector3& value) { world.setGravity(ToBt(value)); }
+    Vector3 Gravity() const { return FromBt(world.getGravity()); }
+    void IgnoreLayerCollision(int a, int b, bool ignore);
+    bool GetIgnoreLayerCollision(int a, int b) const;
+    bool Raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask, bool triggers, RaycastHit& out);
+    void Overlap(const ShapePose& shape, std::uint32_t layerMask, bool triggers, std::vector<Collider*>& out);
+
+    // The step.
+    void FixedStep(float seconds);
+    void SyncTransforms(bool forQueries);
+
+    int BodyCount() const { return static_cast<int>(bodies.size()); }
+    int TriggerOverlapCount() const { return static_cast<int>(previousKeys.size()); }
+    bool PairAllowed(const PhysicsBody& a, const PhysicsBody& b) const;
+
+private:
+    struct PairFilter : btOverlapFilterCallback {
+        const Impl* impl = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    };
+    struct TriggerPair {
+        std::uint64_t key;
+        PhysicsBody* low;
+        PhysicsBody* high;
+    };
+    struct Entry {
+        Ref<Collider> low;
+        Ref<Collider> high;
+    };
+    struct JointRecord {
+        ConeTwistJoint* joint = nullptr;
+        PhysicsBody* a = nullptr;
+        PhysicsBody* b = nullptr;
+        std::unique_ptr<btConeTwistConstraint> constraint;
+        bool dirty = true;
+    };
+
+    PhysicsBody* NewBody();
+    void FreeBody(PhysicsBody* body);
+    void BuildShape(PhysicsBody& body);
+    void PlaceFromTransform(PhysicsBody& body);
+    void PushPlacement(PhysicsBody& body, bool forQueries);
+    void Resolve(PhysicsBody& body, const Rigidbody* excluded = nullptr);
+    void ApplyRole(PhysicsBody& body);
+    void ApplySettings(PhysicsBody& body);
+    void AddToBullet(PhysicsBody& body);
+    void RemoveFromBullet(PhysicsBody& body);
+    void Refilter(PhysicsBody& body);
+    void DropJointsOf(const PhysicsBody& body);
+    void UpdateJoints();
+    void BuildJoint(JointRecord& record);
+    void WriteBack();
+    void FindTriggerEntries();
+    void DeliverEntries();
+    void Notify(Collider* self, const Ref<Collider>& other);
+    void NotifyObject(SceneObject* object, Collider* self, const Ref<Collider>& other);
+    void ReassignOnObject(Rigidbody& rigidbody);
+
+    struct AllocatorInstaller {
+        AllocatorInstaller() { InstallBulletAllocator(); }
+    };
+    AllocatorInstaller allocatorInstaller;  // first member: before any Bullet object exists
+    PhysicsWorld& owner;
+    Engine& engine;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    PairFilter filter;
+
+    std::vector<PhysicsBody*> bodies;  // in the world, in the order they entered (swap-removed)
+    std::vector<std::unique_ptr<PhysicsBody>> storage;
+    std::vector<PhysicsBody*> spare;
+    std::vector<JointRecord> joints;
+    std::uint32_t ignoreMatrix[32] = {};  // bit b of row a: layers a and b ignore each other
+    bool filterDirty = false;
+    std::uint32_t nextSerial = 0;
+
+    // Scratch, kept to avoid allocating every step.
+    std::vector<TriggerPair> currentPairs;
+    std::vector<std::uint64_t> previousKeys;
+    std::vector<Entry> entries;
+    std::vector<Entry> delivering;
+    std::vector<std::pair<int, PhysicsBody*>> writes;
+    std::vector<Ref<Behaviour>> listeners;
+    std::vector<Collider*> colliderScratch;
+    btNodeStack nodeStack;
+};
+
+}  // namespace Platform

@@ -1,0 +1,37 @@
+#pragma once
+// Exact overlap tests between the collider primitives (box, sphere, capsule), in our own maths. Trigger
+// entries and sensor queries run these on the candidate pairs the broadphase finds, instead of Bullet's
+// contact generation, which costs several times more and gives nothing a trigger needs.
+
+#include <cstdint>
+
+#include "platform/math/math.h"
+
+namespace Platform {
+
+enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule };
+
+// A primitive placed in the world, scale already applied. Touching counts as overlapping.
+struct ShapePose {
+    ShapeKind kind = ShapeKind::Sphere;
+    Vector3 centre{0.0f};                         // world
+    Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};  // world
+    Vector3 halfExtents{0.5f};                    // box: world units
+    float radius = 0.5f;                          // sphere, capsule: world units
+    float halfSegment = 0.0f;                     // capsule: from its centre to the centre of a cap
+    int axis = 1;                                 // capsule: local axis of its segment (0 x, 1 y, 2 z)
+
+    static ShapePose Sphere(const Vector3& centre, float radius);
+    static ShapePose Box(const Vector3& centre, const Quaternion& rotation, const Vector3& halfExtents);
+    static ShapePose Capsule(const Vector3& centre, const Quaternion& rotation, float radius,
+                             float halfSegment, int axis = 1);
+
+    // World-aligned bounds.
+    void Bounds(Vector3& min, Vector3& max) const;
+    // Capsule: the two cap centres (a sphere gives its centre twice).
+    void Segment(Vector3& a, Vector3& b) const;
+};
+
+bool ShapesOverlap(const ShapePose& a, const ShapePose& b);
+
+}  // namespace Platform
