@@ -64,6 +64,7 @@ void Canvas::ApplyLayout() {
     rect->sizeDelta = pixels / scale;
     rect->anchoredPosition = pixels * 0.5f;
     rect->synced = false;
+    rect->rectValid = false;
     Transform* transform = GetTransform();
     if (transform->LocalScale() != Vector3(scale, scale, 1.0f))
         transform->SetLocalScale({scale, scale, 1.0f});

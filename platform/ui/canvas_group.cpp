@@ -2,10 +2,17 @@
 
 #include <algorithm>
 
+#include "platform/scene/scene_object.h"
+#include "platform/ui/rect_transform.h"
+
 namespace Platform {
 
 void CanvasGroup::SetAlpha(float value) {
     alpha = std::clamp(value, 0.0f, 1.0f);
+}
+
+void CanvasGroup::Awake() {
+    RectTransform::Require(GetSceneObject())->AddPart(this, false);
 }
 
 void CanvasGroup::VisitFields(FieldVisitor& v) {

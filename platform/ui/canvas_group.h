@@ -21,6 +21,7 @@ public:
     virtual bool TakesRaycasts() const { return blocksRaycasts; }
     virtual bool IsInteractable() const { return interactable; }
 
+    void Awake() override;
     void VisitFields(FieldVisitor& visitor) override;
 
 protected:

@@ -61,7 +61,7 @@ const UiMesh& Graphic::UpdatedMesh(float canvasScale) {
 }
 
 void Graphic::Awake() {
-    RectTransform::Require(GetSceneObject());
+    RectTransform::Require(GetSceneObject())->AddPart(this, true);
 }
 
 void Graphic::VisitFields(FieldVisitor& v) {

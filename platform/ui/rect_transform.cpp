@@ -28,7 +28,15 @@ void RectTransform::Absorb() {
     synced = false;  // from now on the fields are the truth until the next write
 }
 
+void RectTransform::AddPart(Component* part, bool graphic) {
+    std::erase_if(parts, [](const Part& p) { return !p.component; });
+    for (const Part& p : parts)
+        if (p.component.Get() == part) return;
+    parts.push_back({Ref<Component>(part), graphic});
+}
+
 void RectTransform::Changed(bool descendants) {
+    rectValid = false;
     if (GetTransform() == nullptr) return;
     if (descendants) {
         ApplyTree(ParentRect());
@@ -105,9 +113,13 @@ UiRect RectTransform::ParentRect() const {
     return parent != nullptr ? parent->Rect() : UiRect{};
 }
 
-UiRect RectTransform::Rect() const {
-    const Vector2 size = ParentRect().Size() * (anchorMax - anchorMin) + sizeDelta;
+UiRect RectTransform::ComputeRect(const UiRect& parent) const {
+    const Vector2 size = parent.Size() * (anchorMax - anchorMin) + sizeDelta;
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+UiRect RectTransform::Rect() const {
+    return rectValid ? rect : ComputeRect(ParentRect());
 }
 
 Vector2 RectTransform::AnchorReference(const UiRect& parent) const {
@@ -160,14 +172,16 @@ void RectTransform::Apply(const UiRect& parent) {
     written = target;
     writtenReference = reference;
     synced = true;
+    rect = ComputeRect(parent);
+    rectValid = true;
 }
 
 void RectTransform::ApplyTree(const UiRect& parent) {
     Apply(parent);
-    const UiRect own = Rect();
+    const UiRect own = rect;
     for (Transform* child : GetTransform()->Children())
-        if (RectTransform* rect = child->GetSceneObject()->GetComponent<RectTransform>())
-            rect->ApplyTree(own);
+        if (RectTransform* childRect = child->GetSceneObject()->GetComponent<RectTransform>())
+            childRect->ApplyTree(own);
 }
 
 void RectTransform::ForceUpdate() {
@@ -177,6 +191,7 @@ void RectTransform::ForceUpdate() {
 void RectTransform::VisitFields(FieldVisitor& v) {
     Component::VisitFields(v);
     if (GetTransform() != nullptr) Absorb();  // the field says where the element is now
+    rectValid = false;
     v.Field("anchorMin", anchorMin);
     v.Field("anchorMax", anchorMax);
     v.Field("pivot", pivot);

@@ -9,8 +9,11 @@
 //
 // Under a canvas, world units are screen pixels (origin bottom-left); local units are canvas units.
 
+#include <vector>
+
 #include "platform/math/math.h"
 #include "platform/scene/component.h"
+#include "platform/scene/ref.h"
 #include "platform/ui/ui_rect.h"
 
 namespace Platform {
@@ -62,6 +65,17 @@ public:
 
 private:
     friend class Canvas;
+    friend class UiSystem;
+    friend class Graphic;
+    friend class CanvasGroup;
+    // UI components of this object (graphics, groups), registered when they wake, so that the canvas walk
+    // reads them without searching the object's components by type.
+    struct Part {
+        Ref<Component> component;
+        bool graphic;
+    };
+    void AddPart(Component* part, bool graphic);
+    UiRect ComputeRect(const UiRect& parent) const;
     void Absorb();  // takes a hand-made move of the Transform into the anchored position
     Vector2 AnchorReference(const UiRect& parent) const;
     void Apply(const UiRect& parent);
@@ -74,6 +88,11 @@ private:
     Vector2 pivot{0.5f};
     Vector2 anchoredPosition{0.0f};
     Vector2 sizeDelta{100.0f};
+
+    std::vector<Part> parts;
+    // The rectangle as of the last layout (reparenting leaves it stale until the next one or ForceUpdate).
+    UiRect rect;
+    bool rectValid = false;
 
     // What was last written to the Transform, to tell our writes from someone else's.
     Vector2 written{0.0f};

@@ -45,16 +45,23 @@ void UiDrawList::AddMesh(const UiMesh& mesh, UiTextureId texture, const Matrix4&
     const auto base = static_cast<std::uint32_t>(vertices.size());
     const auto first = static_cast<std::uint32_t>(indices.size());
     const bool plain = tint == Color{};
-    for (const UiVertex& v : mesh.Vertices()) {
-        UiVertex out = v;
-        out.position = {m[0][0] * v.position.x + m[1][0] * v.position.y + m[3][0],
-                        m[0][1] * v.position.x + m[1][1] * v.position.y + m[3][1]};
-        if (!plain)
-            out.color = {Multiply(v.color.r, tint.r), Multiply(v.color.g, tint.g),
-                         Multiply(v.color.b, tint.b), Multiply(v.color.a, tint.a)};
-        vertices.push_back(out);
+    const std::vector<UiVertex>& source = mesh.Vertices();
+    vertices.resize(base + source.size());  // within capacity after the first frames
+    UiVertex* out = vertices.data() + base;
+    const float ax = m[0][0], ay = m[0][1], bx = m[1][0], by = m[1][1], tx = m[3][0], ty = m[3][1];
+    for (const UiVertex& v : source) {
+        out->position = {ax * v.position.x + bx * v.position.y + tx,
+                         ay * v.position.x + by * v.position.y + ty};
+        out->uv = v.uv;
+        out->color = plain ? v.color
+                           : UiColor32{Multiply(v.color.r, tint.r), Multiply(v.color.g, tint.g),
+                                       Multiply(v.color.b, tint.b), Multiply(v.color.a, tint.a)};
+        ++out;
     }
-    for (std::uint32_t index : mesh.Indices()) indices.push_back(base + index);
+    const std::vector<std::uint32_t>& sourceIndices = mesh.Indices();
+    indices.resize(first + sourceIndices.size());
+    std::uint32_t* index = indices.data() + first;
+    for (std::uint32_t i : sourceIndices) *index++ = base + i;
     Batch(texture, first, static_cast<std::uint32_t>(mesh.Indices().size()));
 }
 

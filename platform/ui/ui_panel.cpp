@@ -121,6 +121,7 @@ void UiPanel::Finish() {
 }
 
 void UiPanel::Awake() {
+    CanvasGroup::Awake();
     CaptureRestScale();
 }
 

@@ -60,18 +60,21 @@ void UiSystem::UpdateLayout() {
 void UiSystem::CollectTargets(Transform* node, bool blocked) {
     SceneObject* object = node->GetSceneObject();
     if (!object->ActiveInHierarchy()) return;
-    for (const auto& component : object->Components()) {
-        Component* c = component.get();
-        if (c->IsDestroyed()) continue;
-        if (auto* group = dynamic_cast<CanvasGroup*>(c); group != nullptr && group->IsActiveAndEnabled())
-            blocked = blocked || !group->TakesRaycasts();
+    if (RectTransform* rect = object->GetComponent<RectTransform>()) {
+        for (const RectTransform::Part& part : rect->parts) {
+            Component* c = part.component.Get();
+            if (c == nullptr || part.graphic) continue;
+            const auto* group = static_cast<const CanvasGroup*>(c);
+            if (group->IsActiveAndEnabled() && !group->TakesRaycasts()) blocked = true;
+        }
+        if (!blocked)
+            for (const RectTransform::Part& part : rect->parts) {
+                Component* c = part.component.Get();
+                if (c == nullptr || !part.graphic) continue;
+                auto* graphic = static_cast<Graphic*>(c);
+                if (graphic->RaycastTarget() && graphic->IsActiveAndEnabled()) targets.push_back(graphic);
+            }
     }
-    if (!blocked)
-        for (const auto& component : object->Components())
-            if (auto* graphic = dynamic_cast<Graphic*>(component.get());
-                graphic != nullptr && !graphic->IsDestroyed() && graphic->RaycastTarget() &&
-                graphic->IsActiveAndEnabled())
-                targets.push_back(graphic);
     for (Transform* child : node->Children()) CollectTargets(child, blocked);
 }
 
@@ -218,19 +221,26 @@ void UiSystem::Step(FrameStage stage) {
 void UiSystem::Emit(Transform* node, float alpha, float canvasScale) {
     SceneObject* object = node->GetSceneObject();
     if (!object->ActiveInHierarchy()) return;
-    for (const auto& component : object->Components())
-        if (auto* group = dynamic_cast<CanvasGroup*>(component.get());
-            group != nullptr && !group->IsDestroyed() && group->IsActiveAndEnabled())
-            alpha *= group->Alpha();
-    if (alpha <= 0.0f) return;  // a faded-out subtree draws nothing
-    for (const auto& component : object->Components()) {
-        auto* graphic = dynamic_cast<Graphic*>(component.get());
-        if (graphic == nullptr || graphic->IsDestroyed() || !graphic->IsActiveAndEnabled()) continue;
-        const UiMesh& mesh = graphic->UpdatedMesh(canvasScale);
-        if (mesh.Empty()) continue;
-        Color tint = graphic->StateTint();
-        tint.a *= alpha;
-        drawList.AddMesh(mesh, graphic->Texture().id, node->LocalToWorldMatrix(), tint);
+    RectTransform* rect = object->GetComponent<RectTransform>();
+    if (rect != nullptr) {
+        for (const RectTransform::Part& part : rect->parts) {
+            Component* c = part.component.Get();
+            if (c == nullptr || part.graphic) continue;
+            const auto* group = static_cast<const CanvasGroup*>(c);
+            if (group->IsActiveAndEnabled()) alpha *= group->Alpha();
+        }
+        if (alpha <= 0.0f) return;  // a faded-out subtree draws nothing
+        for (const RectTransform::Part& part : rect->parts) {
+            Component* c = part.component.Get();
+            if (c == nullptr || !part.graphic) continue;
+            auto* graphic = static_cast<Graphic*>(c);
+            if (!graphic->IsActiveAndEnabled()) continue;
+            const UiMesh& mesh = graphic->UpdatedMesh(canvasScale);
+            if (mesh.Empty()) continue;
+            Color tint = graphic->StateTint();
+            tint.a *= alpha;
+            drawList.AddMesh(mesh, graphic->Texture().id, node->LocalToWorldMatrix(), tint);
+        }
     }
     for (Transform* child : node->Children()) Emit(child, alpha, canvasScale);
 }
