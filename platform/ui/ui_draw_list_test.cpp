@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/assets/resources.h"
 #include "platform/log/log.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
@@ -198,6 +201,50 @@ TEST_F(DrawListTest, TheImmediatePassDrawsThroughItsMatrixAndTintOnTop) {
     EXPECT_EQ(capture.Texts(LogLevel::Error),
               (std::vector<std::string>{"UiImmediate: drawing outside the immediate pass is ignored",
                                         "UiImmediate: PopMatrix without a PushMatrix"}));
+}
+
+TEST_F(DrawListTest, SpriteFilesGiveTheirPartOfTheTextureAndBadOnesSayWhy) {
+    const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "ui_sprite_assets";
+    std::filesystem::create_directories(root / "sprites");
+    std::ofstream(root / "sprites" / "finger.json")
+        << R"({"texture": "sprites/hands.png", "textureSize": [512, 256], "rect": [128, 0, 128, 64],
+              "pivot": [64, 0], "border": [1, 2, 3, 4]})";
+    std::ofstream(root / "sprites" / "bad.json")
+        << R"({"texture": "sprites/hands.png", "textureSize": [64, 64],
+                                                       "rect": [32, 0, 64, 64]})";
+    std::ofstream(root / "sprites" / "typo.json")
+        << R"({"texture": "a.png", "textureSize": [8, 8], "pivt": [0, 0]})";
+    Resources::SetRoot(root);
+    UiSpriteLibrary::Clear();
+    LogCapture capture;
+
+    std::shared_ptr<const UiSprite> finger = UiSpriteLibrary::Find("finger");
+    ASSERT_NE(finger, nullptr);
+    EXPECT_EQ(finger->texture, "sprites/hands.png");
+    EXPECT_EQ(finger->uvMin, Vector2(0.25f, 0.0f));
+    EXPECT_EQ(finger->uvMax, Vector2(0.5f, 0.25f));
+    EXPECT_EQ(finger->size, Vector2(128, 64));
+    EXPECT_EQ(finger->pivot, Vector2(64, 0));
+    EXPECT_EQ(finger->border, Vector4(1, 2, 3, 4));
+    EXPECT_EQ(UiSpriteLibrary::Find("finger"), finger);  // read once, shared
+
+    Image* image = Sprite("hand", "finger");
+    image->SetNativeSize();
+    EXPECT_EQ(image->GetRectTransform()->Rect().Size(), Vector2(128, 64));
+    EXPECT_EQ(scene.Ui().TextureName(image->Texture().id), "sprites/hands.png");
+
+    EXPECT_EQ(UiSpriteLibrary::Find("bad"), nullptr);
+    EXPECT_EQ(UiSpriteLibrary::Find("typo"), nullptr);
+    EXPECT_EQ(UiSpriteLibrary::Find("missing"), nullptr);  // no file: quietly nothing
+    EXPECT_EQ(UiSpriteLibrary::Find("bad"), nullptr);      // said once
+    EXPECT_EQ(
+        capture.Texts(LogLevel::Error),
+        (std::vector<std::string>{
+            "Sprite assets/sprites/bad.json: /rect: expected a rectangle inside the 64x64 texture, found "
+            "array [32,0,64,64]",
+            "Sprite assets/sprites/typo.json: /pivt: unknown key"}));
+    Resources::SetRoot({});
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(DrawListTest, CanvasUnitsMapToImmediateCoordinates) {

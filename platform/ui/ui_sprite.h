@@ -1,5 +1,12 @@
 #pragma once
 // A sprite: a part of a texture with its size, pivot and nine-slice borders. Shared, read-only.
+//
+// File form, `assets/sprites/<name>.json` (see UiSpriteLibrary):
+//   {"texture": "sprites/hand.png",   // image path under assets/, as materials name textures
+//    "textureSize": [512, 256],       // pixels of the whole image
+//    "rect": [0, 0, 128, 128],        // optional, pixels from the image's top-left: x, y, width, height
+//    "pivot": [64, 0],                // optional, pixels from the sprite's lower-left; default its centre
+//    "border": [0, 0, 0, 0]}          // optional, pixels: left, bottom, right, top
 
 #include <string>
 

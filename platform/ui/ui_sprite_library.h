@@ -1,6 +1,7 @@
 #pragma once
-// Sprites by name for the whole program. Whoever loads sprite sheets adds them (or installs a provider that
-// finds them on demand); images and templates name them through AssetRef<UiSprite>.
+// Sprites by name for the whole program: those added in code, then those a provider finds, then the files
+// `sprites/<name>.json` of the resource store (read once; a broken file logs one error line). Images and
+// templates name them through AssetRef<UiSprite>.
 
 #include <functional>
 #include <memory>
@@ -17,10 +18,12 @@ public:
     using Provider = std::function<std::shared_ptr<const UiSprite>(std::string_view name)>;
 
     static void Add(std::string name, UiSprite sprite);
-    // The named sprite: added ones first, then the provider (its answer is kept); null when neither knows it.
+    // The named sprite, or null when nobody knows it (a missing file is not an error here).
     static std::shared_ptr<const UiSprite> Find(std::string_view name);
+    // A sprite file's text; null with `error` set ("/rect: expected ..., found ...") when it is malformed.
+    static std::shared_ptr<const UiSprite> Parse(std::string_view json, std::string& error);
     static void SetProvider(Provider provider);
-    static void Clear();  // sprites and provider
+    static void Clear();  // sprites read or added, and the provider
 };
 
 template <>
