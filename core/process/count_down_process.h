@@ -38,9 +38,11 @@ public:
     CallbackList<std::int32_t> TimeUpdateCallback;
     std::int32_t startNumber = 0;
     std::int32_t endNumber = 0;
-    float timer = 0.0f;           // seconds since the last tick
-    float pausedDuration = 0.0f;  // seconds
-    float startPauseTime = 0.0f;  // seconds since the epoch, 0 when never paused
+    float timer = 0.0f;  // seconds since the last tick
+    // Doubles, not 32-bit floats: seconds since the 2015 epoch need 29 bits, so a float would round a pause
+    // to a multiple of 32 seconds.
+    double pausedDuration = 0.0;  // seconds
+    double startPauseTime = 0.0;  // seconds since the epoch, 0 when never paused
 
 private:
     std::int32_t current = 0;

@@ -47,8 +47,8 @@ public:
     std::int32_t startNumber = 0;
     std::int32_t endNumber = 0;
     float timer = 0.0f;           // seconds since the last tick
-    float pausedDuration = 0.0f;  // seconds (kept for parity with CountDownProcess; never set)
-    float startPauseTime = 0.0f;  // seconds (idem)
+    double pausedDuration = 0.0;  // seconds (kept for parity with CountDownProcess; never set)
+    double startPauseTime = 0.0;  // seconds (idem)
     bool isPause = false;
 
 private:

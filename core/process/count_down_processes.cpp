@@ -9,9 +9,9 @@
 namespace Nimbra::Core::Runtime::Process {
 namespace {
 
-// Seconds since the TimeUtils epoch on the tamper-resistant clock, as the 32-bit float the count-down keeps.
-float ClockSeconds() {
-    return static_cast<float>(Utils::TimeUtils::ConvertToTimeInSecond(Utils::Clock::Now()));
+// Seconds since the TimeUtils epoch on the tamper-resistant clock.
+double ClockSeconds() {
+    return static_cast<double>(Utils::TimeUtils::ConvertToTimeInSecond(Utils::Clock::Now()));
 }
 
 }  // namespace
@@ -30,8 +30,8 @@ void CountDownProcess::SetInfo(std::int32_t _startNumber, std::int32_t _endNumbe
 
 void CountDownProcess::OnBegin() {
     timer = 0.0f;
-    pausedDuration = 0.0f;
-    startPauseTime = 0.0f;
+    pausedDuration = 0.0;
+    startPauseTime = 0.0;
     current = startNumber;
     TimeUpdateCallback.Invoke(startNumber);
 }
@@ -53,7 +53,7 @@ void CountDownProcess::Pause(bool isPause) {
         startPauseTime = ClockSeconds();
         return;
     }
-    if (startPauseTime <= 0.0f) return;  // never paused
+    if (startPauseTime <= 0.0) return;  // never paused
     pausedDuration = ClockSeconds() - startPauseTime;
     const std::int32_t reduced = current - static_cast<std::int32_t>(std::floor(pausedDuration));
     current = std::max(endNumber, reduced);
@@ -62,8 +62,8 @@ void CountDownProcess::Pause(bool isPause) {
 
 void CountDownProcess::Reset() {
     timer = 0.0f;
-    pausedDuration = 0.0f;
-    startPauseTime = 0.0f;
+    pausedDuration = 0.0;
+    startPauseTime = 0.0;
     current = startNumber;
 }
 
@@ -81,8 +81,8 @@ void CountDownProcessPause::SetInfo(std::int32_t _startNumber, std::int32_t _end
 
 void CountDownProcessPause::OnBegin() {
     timer = 0.0f;
-    pausedDuration = 0.0f;
-    startPauseTime = 0.0f;
+    pausedDuration = 0.0;
+    startPauseTime = 0.0;
     current = startNumber;
     TimeUpdateCallback.Invoke(startNumber);
 }

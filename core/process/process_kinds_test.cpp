@@ -212,15 +212,26 @@ TEST_F(PausedCountDown, EveryResumeSubtractsTheWholeSecondsSinceTheSamePauseStar
     CountDownProcess p(10, 0);
     manager.LaunchProcess(&p);
     manager.PauseProcesses(true);
-    EXPECT_EQ(p.startPauseTime, 1000.0f);
+    EXPECT_EQ(p.startPauseTime, 1000.0);
     clock.Advance(std::chrono::milliseconds(3900));
     manager.PauseProcesses(false);
     EXPECT_EQ(p.Current(), 7);  // floor(3.9)
-    EXPECT_EQ(p.startPauseTime, 1000.0f);
+    EXPECT_EQ(p.startPauseTime, 1000.0);
     clock.Advance(std::chrono::milliseconds(1100));
     manager.PauseProcesses(false);  // 5 s since the same start, subtracted once more
     EXPECT_EQ(p.Current(), 2);
     EXPECT_EQ(p.State(), ProcessState::STARTED);
+}
+
+TEST_F(PausedCountDown, PausesAtPresentDayDatesCountEverySecond) {
+    clock.SetNow(Utils::TimeUtils::Jan1st2015 +
+                 std::chrono::hours(24 * 365 * 12));  // 3.8e8 s after the epoch
+    CountDownProcess p(60, 0);
+    manager.LaunchProcess(&p);
+    manager.PauseProcesses(true);
+    clock.Advance(std::chrono::seconds(7));
+    manager.PauseProcesses(false);
+    EXPECT_EQ(p.Current(), 53);
 }
 
 TEST_F(PausedCountDown, AResumeThatReachesTheEndStopsAtTheEndAndTerminates) {
