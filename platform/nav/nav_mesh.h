@@ -1,0 +1,106 @@
+#pragma once
+// The navmesh of an engine: built from a level's static geometry when asked, carved by obstacles, walked by
+// path agents. `engine.Service<NavMesh>()`; it steps at FrameStage::Navigation (after animators, before
+// physics) on scaled time:
+//   1. obstacles that moved, appeared or went away are cut again (tiles rebuilt in this step);
+//   2. agents join, follow their objects where they do not drive them, and plan;
+//   3. the crowd moves every agent, steering around the others;
+//   4. agents write their objects' positions and facings, and those that arrived are notified.
+//
+// The mesh is tiled, so obstacles only rebuild the few tiles they touch. Queries never throw: they return
+// status values. Building replaces the previous mesh; agents and obstacles carry over to the new one.
+
+#include <memory>
+#include <vector>
+
+#include "platform/math/math.h"
+#include "platform/nav/nav_hit.h"
+#include "platform/nav/nav_mesh_builder.h"
+#include "platform/nav/nav_mesh_settings.h"
+#include "platform/nav/nav_path.h"
+#include "platform/scene/engine.h"
+
+namespace Platform {
+
+class NavObstacle;
+class PathAgent;
+
+class NavMesh final : public EngineService, public FrameSystem {
+public:
+    explicit NavMesh(Engine& engine);
+    ~NavMesh() override;
+
+    // Building
+    // -------------------------------------------------------------------------------------------------------
+    // Gathers the static geometry under `root` (NavMeshBuilder::Gather) and builds from it. On bad settings
+    // or no geometry it logs one error, leaves no mesh and returns false.
+    bool Build(const SceneObject& root, const NavMeshSettings& settings = {});
+    bool Build(const NavMeshBuilder& geometry, const NavMeshSettings& settings = {});
+    // Voxelises again, from `geometry`, the tiles that overlap the box (world): for static geometry that
+    // changed for good. Doors that swing use NavObstacle, which costs a fraction of this
+    // (docs/architecture.md).
+    bool RebuildTiles(const NavMeshBuilder& geometry, const Vector3& boundsMin, const Vector3& boundsMax);
+    void Clear();
+    bool IsBuilt() const;
+    const NavMeshSettings& Settings() const { return settings; }
+    int TileCount() const;  // tiles with a mesh
+
+    // Queries
+    // -------------------------------------------------------------------------------------------------------
+    // The point of the mesh nearest to `position` within `maxDistance` world units; false when there is none.
+    bool SamplePosition(const Vector3& position, float maxDistance, NavHit& hit) const;
+    // The path from the mesh under `from` to `to`, or to the point nearest `to` that can be reached. Reuses
+    // `path`'s storage.
+    NavPathStatus FindPath(const Vector3& from, const Vector3& to, NavPath& path) const;
+    // Debug view: the mesh's polygons as triangles, three world points each.
+    void CollectTriangles(std::vector<Vector3>& out) const;
+
+    // The frame
+    // -------------------------------------------------------------------------------------------------------
+    void Step(FrameStage stage) override;
+    void Update(float deltaTime);    // what FrameStage::Navigation runs, with scaled delta time
+    bool ObstaclesUpToDate() const;  // every obstacle change is in the mesh
+
+    // Registration, from the components' enable and disable hooks.
+    void AddAgent(PathAgent* agent);
+    void RemoveAgent(PathAgent* agent);
+    void AddObstacle(NavObstacle* obstacle);
+    void RemoveObstacle(NavObstacle* obstacle);
+
+private:
+    friend class PathAgent;
+    struct Impl;
+
+    // Agent side.
+    void PlanNow(PathAgent& agent);
+    void WarpAgent(PathAgent& agent, const Vector3& position);
+    bool AgentOnMesh(const PathAgent& agent) const;
+    bool AgentPathPending(const PathAgent& agent) const;
+    Vector3 AgentSteeringTarget(const PathAgent& agent) const;
+
+    void JoinAll();
+    void LeaveAll();
+    void Join(PathAgent& agent);
+    void Leave(PathAgent& agent);
+    void Plan(PathAgent& agent);
+    void Teleport(PathAgent& agent, const Vector3& position);
+    void Follow(PathAgent& agent, const Vector3& foot);
+    void Face(PathAgent& agent, float deltaTime);
+    void PrepareAgent(PathAgent& agent, float deltaTime);
+    void FinishAgent(PathAgent& agent, float deltaTime);
+    void UpdateObstacles();
+    void Carve(NavObstacle& obstacle);
+    void Uncarve(NavObstacle& obstacle);
+
+    Engine& engine;
+    NavMeshSettings settings;
+    std::unique_ptr<Impl> impl;
+    std::vector<PathAgent*> agents;              // enabled, in enable order
+    std::vector<NavObstacle*> obstacles;         // enabled
+    std::vector<Ref<PathAgent>> arrivals;        // this step's, notified after the crowd is done
+    std::vector<std::uint32_t> pendingRemovals;  // obstacles the tile cache could not take out yet
+    bool crowdFullLogged = false;
+    bool obstaclesFullLogged = false;
+};
+
+}  // namespace Platform
