@@ -12,7 +12,7 @@ void CanvasGroup::SetAlpha(float value) {
 }
 
 void CanvasGroup::Awake() {
-    RectTransform::Require(GetSceneObject())->AddPart(this, false);
+    RectTransform::Require(GetSceneObject())->AddPart(this, RectTransform::PartKind::Group);
 }
 
 void CanvasGroup::VisitFields(FieldVisitor& v) {

@@ -61,7 +61,7 @@ const UiMesh& Graphic::UpdatedMesh(float canvasScale) {
 }
 
 void Graphic::Awake() {
-    RectTransform::Require(GetSceneObject())->AddPart(this, true);
+    RectTransform::Require(GetSceneObject())->AddPart(this, RectTransform::PartKind::Graphic);
 }
 
 void Graphic::VisitFields(FieldVisitor& v) {

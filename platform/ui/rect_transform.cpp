@@ -28,11 +28,11 @@ void RectTransform::Absorb() {
     synced = false;  // from now on the fields are the truth until the next write
 }
 
-void RectTransform::AddPart(Component* part, bool graphic) {
+void RectTransform::AddPart(Component* part, PartKind kind) {
     std::erase_if(parts, [](const Part& p) { return !p.component; });
     for (const Part& p : parts)
         if (p.component.Get() == part) return;
-    parts.push_back({Ref<Component>(part), graphic});
+    parts.push_back({Ref<Component>(part), kind});
 }
 
 void RectTransform::Changed(bool descendants) {

@@ -9,6 +9,7 @@
 //
 // Under a canvas, world units are screen pixels (origin bottom-left); local units are canvas units.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/math/math.h"
@@ -68,13 +69,15 @@ private:
     friend class UiSystem;
     friend class Graphic;
     friend class CanvasGroup;
+    friend class Shadow;
     // UI components of this object (graphics, groups), registered when they wake, so that the canvas walk
     // reads them without searching the object's components by type.
+    enum class PartKind : std::uint8_t { Graphic, Group, Shadow };
     struct Part {
         Ref<Component> component;
-        bool graphic;
+        PartKind kind;
     };
-    void AddPart(Component* part, bool graphic);
+    void AddPart(Component* part, PartKind kind);
     UiRect ComputeRect(const UiRect& parent) const;
     void Absorb();  // takes a hand-made move of the Transform into the anchored position
     Vector2 AnchorReference(const UiRect& parent) const;

@@ -8,6 +8,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/mesh_graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/shadow.h"
 #include "platform/ui/ui_panel.h"
 
 namespace Platform {
@@ -22,6 +23,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<Label>("Label");
     ComponentRegistry::Register<MeshGraphic>("MeshGraphic");
     ComponentRegistry::Register<Button>("Button");
+    ComponentRegistry::Register<Shadow>("Shadow");
 }
 
 }  // namespace Platform

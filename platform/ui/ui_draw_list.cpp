@@ -65,6 +65,19 @@ void UiDrawList::AddMesh(const UiMesh& mesh, UiTextureId texture, const Matrix4&
     Batch(texture, first, static_cast<std::uint32_t>(mesh.Indices().size()));
 }
 
+void UiDrawList::AddMeshInColor(const UiMesh& mesh, UiTextureId texture, const Matrix4& m,
+                                const Color& color) {
+    if (mesh.Empty()) return;
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    AddMesh(mesh, texture, m, Color{});
+    const UiColor32 flat = UiColor32::From(color);
+    for (std::size_t i = base; i < vertices.size(); ++i) {
+        const std::uint8_t a = vertices[i].color.a;
+        vertices[i].color = flat;
+        vertices[i].color.a = Multiply(flat.a, static_cast<float>(a) / 255.0f);
+    }
+}
+
 void UiDrawList::AddQuad(const Vector2 corners[4], const UiTextureRef& texture, UiColor32 color) {
     const auto base = static_cast<std::uint32_t>(vertices.size());
     const auto first = static_cast<std::uint32_t>(indices.size());

@@ -37,6 +37,8 @@ public:
     void Begin(const Vector2& screenPixels);
     // A mesh in local units, mapped by `toScreen` (x and y; z is dropped), colours multiplied by `tint`.
     void AddMesh(const UiMesh& mesh, UiTextureId texture, const Matrix4& toScreen, const Color& tint);
+    // The same mesh in one colour, keeping each vertex's alpha as a factor (shadows, outlines).
+    void AddMeshInColor(const UiMesh& mesh, UiTextureId texture, const Matrix4& toScreen, const Color& color);
     // A quad of screen points: lower-left, upper-left, upper-right, lower-right.
     void AddQuad(const Vector2 corners[4], const UiTextureRef& texture, UiColor32 color);
 

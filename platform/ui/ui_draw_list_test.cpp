@@ -14,6 +14,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/shadow.h"
 #include "platform/ui/ui_panel.h"
 #include "platform/ui/ui_test_scene.h"
 
@@ -245,6 +246,22 @@ TEST_F(DrawListTest, SpriteFilesGiveTheirPartOfTheTextureAndBadOnesSayWhy) {
             "Sprite assets/sprites/typo.json: /pivt: unknown key"}));
     Resources::SetRoot({});
     std::filesystem::remove_all(root);
+}
+
+TEST_F(DrawListTest, AShadowDrawsTheGraphicsSilhouetteJustBeforeIt) {
+    Image* hand = Sprite("hand", "hand");
+    hand->SetColor({1.0f, 0.5f, 0.5f, 0.5f});
+    Shadow* shadow = hand->GetSceneObject()->AddComponent<Shadow>();
+    shadow->effectDistance = {4, -4};
+    const UiDrawList& list = scene.Ui().BuildDrawList();
+    ASSERT_EQ(list.Vertices().size(), 8u);
+    ASSERT_EQ(list.Batches().size(), 1u);
+    EXPECT_EQ(list.Vertices()[0].position - list.Vertices()[4].position, Vector2(2, -2));  // half-size screen
+    EXPECT_EQ(list.Vertices()[0].color,
+              (UiColor32{0, 0, 0, 64}));  // half the shadow alpha of a half-alpha image
+    EXPECT_EQ(list.Vertices()[0].uv, list.Vertices()[4].uv);
+    shadow->SetEnabled(false);
+    EXPECT_EQ(scene.Ui().BuildDrawList().Vertices().size(), 4u);
 }
 
 TEST_F(DrawListTest, CanvasUnitsMapToImmediateCoordinates) {

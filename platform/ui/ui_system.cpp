@@ -1,6 +1,7 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/device/screen.h"
 #include "platform/log/log.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer_handler.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/shadow.h"
 #include "platform/ui/ui_panel.h"
 
 namespace Platform {
@@ -63,14 +65,14 @@ void UiSystem::CollectTargets(Transform* node, bool blocked) {
     if (RectTransform* rect = object->GetComponent<RectTransform>()) {
         for (const RectTransform::Part& part : rect->parts) {
             Component* c = part.component.Get();
-            if (c == nullptr || part.graphic) continue;
+            if (c == nullptr || part.kind != RectTransform::PartKind::Group) continue;
             const auto* group = static_cast<const CanvasGroup*>(c);
             if (group->IsActiveAndEnabled() && !group->TakesRaycasts()) blocked = true;
         }
         if (!blocked)
             for (const RectTransform::Part& part : rect->parts) {
                 Component* c = part.component.Get();
-                if (c == nullptr || !part.graphic) continue;
+                if (c == nullptr || part.kind != RectTransform::PartKind::Graphic) continue;
                 auto* graphic = static_cast<Graphic*>(c);
                 if (graphic->RaycastTarget() && graphic->IsActiveAndEnabled()) targets.push_back(graphic);
             }
@@ -225,21 +227,34 @@ void UiSystem::Emit(Transform* node, float alpha, float canvasScale) {
     if (rect != nullptr) {
         for (const RectTransform::Part& part : rect->parts) {
             Component* c = part.component.Get();
-            if (c == nullptr || part.graphic) continue;
+            if (c == nullptr || part.kind != RectTransform::PartKind::Group) continue;
             const auto* group = static_cast<const CanvasGroup*>(c);
             if (group->IsActiveAndEnabled()) alpha *= group->Alpha();
         }
         if (alpha <= 0.0f) return;  // a faded-out subtree draws nothing
         for (const RectTransform::Part& part : rect->parts) {
             Component* c = part.component.Get();
-            if (c == nullptr || !part.graphic) continue;
+            if (c == nullptr || part.kind != RectTransform::PartKind::Graphic) continue;
             auto* graphic = static_cast<Graphic*>(c);
             if (!graphic->IsActiveAndEnabled()) continue;
             const UiMesh& mesh = graphic->UpdatedMesh(canvasScale);
             if (mesh.Empty()) continue;
+            const UiTextureId texture = graphic->Texture().id;
+            const Matrix4& toScreen = node->LocalToWorldMatrix();
+            for (const RectTransform::Part& effect : rect->parts) {
+                Component* e = effect.component.Get();
+                if (e == nullptr || effect.kind != RectTransform::PartKind::Shadow) continue;
+                const auto* shadow = static_cast<const Shadow*>(e);
+                if (!shadow->IsActiveAndEnabled()) continue;
+                Color color = shadow->effectColor;
+                color.a *= alpha;
+                const Matrix4 offset =
+                    toScreen * glm::translate(Matrix4(1.0f), Vector3(shadow->effectDistance, 0.0f));
+                drawList.AddMeshInColor(mesh, texture, offset, color);
+            }
             Color tint = graphic->StateTint();
             tint.a *= alpha;
-            drawList.AddMesh(mesh, graphic->Texture().id, node->LocalToWorldMatrix(), tint);
+            drawList.AddMesh(mesh, texture, toScreen, tint);
         }
     }
     for (Transform* child : node->Children()) Emit(child, alpha, canvasScale);
