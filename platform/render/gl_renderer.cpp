@@ -188,11 +188,6 @@ void UploadStream(GLuint buffer, GLenum target, const void* data, std::size_t by
 
 }  // namespace
 
-std::uint32_t PackColor(const Color& c) {
-    auto byte = [](float v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    return byte(c.r) | (byte(c.g) << 8) | (byte(c.b) << 16) | (byte(c.a) << 24);
-}
-
 GlRenderer::GlRenderer(bool esContext) : es(esContext) {
     ok = lit.Build("lit", kLitVertex, kLitFragment, es) &&
          depth.Build("depth", kDepthVertex, kDepthFragment, es) &&

@@ -19,40 +19,14 @@
 #include "platform/render/debug_draw.h"
 #include "platform/render/gl_program.h"
 #include "platform/render/render_lists.h"
+#include "platform/render/vertex_formats.h"
 
 namespace Platform {
-
-// A vertex of screen-space triangles: pixels from the top-left corner, y down; colour RGBA8 with red in the
-// low byte (the layout Dear ImGui uses too).
-struct ScreenVertex {
-    Vector2 position{0.0f};
-    Vector2 uv{0.0f};
-    std::uint32_t color = 0xffffffffu;
-};
-
-// A vertex of world-space triangles (lightning strips): colour as in ScreenVertex.
-struct WorldVertex {
-    Vector3 position{0.0f};
-    Vector2 uv{0.0f};
-    std::uint32_t color = 0xffffffffu;
-};
-
-// One camera-facing particle quad.
-struct ParticleQuad {
-    Vector3 position{0.0f};
-    float size = 1.0f;  // world units, full width
-    Color color;
-    float rotation = 0.0f;  // radians, about the view axis
-};
-
-enum class BlendMode : std::uint8_t { Alpha, Additive };
 
 struct GlStats {
     std::uint32_t drawCalls = 0;
     std::uint64_t triangles = 0;
 };
-
-std::uint32_t PackColor(const Color& color);  // to RGBA8, red in the low byte
 
 class GlRenderer {
 public:

@@ -1,11 +1,14 @@
 #pragma once
 // A level-sized scene for the draw-call budget test and the render benchmark: 60 rigged characters of eight
-// parts in eight looks, 50 props, a ground and a sun, seen from the game's tilted camera.
+// parts in eight looks, 50 props, a ground and a sun, 20 particle systems of 200 particles in four looks and
+// two lightning bolts, seen from the game's tilted camera. Run two frames before drawing so the effects fill.
 
 #include <array>
 #include <string>
 
 #include "platform/camera/camera.h"
+#include "platform/fx/lightning_bolt.h"
+#include "platform/fx/particle_system.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/skinned_part_renderer.h"
@@ -17,6 +20,9 @@ struct LevelSceneFixture {
     static constexpr int Characters = 60;
     static constexpr int PartsPerCharacter = 8;
     static constexpr int Props = 50;
+    static constexpr int ParticleSystems = 20;
+    static constexpr int ParticlesEach = 200;
+    static constexpr int EffectLooks = 4;
 
     explicit LevelSceneFixture(Engine& engine) {
         std::array<AssetRef<Material>, 8> looks;
@@ -78,6 +84,31 @@ struct LevelSceneFixture {
             auto* r = prop->AddComponent<MeshRenderer>();
             r->SetShape(propShapes[i % 4]);
             r->SetMaterial(looks[static_cast<std::size_t>(i) % 3]);
+        }
+
+        static const char* effectLooks[EffectLooks] = {"", "fx/spark.png", "fx/smoke.png", "fx/fire.png"};
+        for (int i = 0; i < ParticleSystems; ++i) {
+            SceneObject* o = engine.CreateObject("Effect");
+            o->GetTransform()->SetPosition({-5.0f + 0.5f * static_cast<float>(i), 1.0f, 0.0f});
+            o->GetTransform()->SetEulerAngles({-90.0f, 0.0f, 0.0f});
+            auto* p = o->AddComponent<ParticleSystem>();
+            p->maxParticles = ParticlesEach;
+            p->rateOverTime = 0.0f;
+            p->bursts = {{0.0f, static_cast<float>(ParticlesEach)}};
+            p->startLifetime = {10.0f, 10.0f};
+            p->startSpeed = {0.5f, 1.0f};
+            p->startSize = {0.1f, 0.3f};
+            p->material = effectLooks[i % EffectLooks];
+        }
+        for (int i = 0; i < 2; ++i) {
+            SceneObject* from = engine.CreateObject("BoltFrom");
+            from->GetTransform()->SetPosition({-2.0f + 4.0f * static_cast<float>(i), 1.0f, 0.0f});
+            SceneObject* to = engine.CreateObject("BoltTo");
+            to->GetTransform()->SetPosition({-2.0f + 4.0f * static_cast<float>(i), 1.0f, 4.0f});
+            auto* bolt = engine.CreateObject("Bolt")->AddComponent<LightningBolt>();
+            bolt->source = from;
+            bolt->destination = to;
+            bolt->lifetime = 100.0f;
         }
     }
 

@@ -163,16 +163,19 @@ std::shared_ptr<const Material> Material::Parse(std::string materialName, std::s
                 error = pointer + ": expected an image path under assets/, found \"" + m->texture + "\"";
                 return nullptr;
             }
-        } else if (key == "transparent" || key == "unlit") {
+        } else if (key == "transparent" || key == "unlit" || key == "additive") {
             if (!value.is_boolean()) {
                 error = Problem(pointer, "true or false", value);
                 return nullptr;
             }
-            (key == "unlit" ? m->unlit : m->transparent) = value.get<bool>();
+            (key == "unlit"      ? m->unlit
+             : key == "additive" ? m->additive
+                                 : m->transparent) = value.get<bool>();
             transparencySet = transparencySet || key == "transparent";
         } else {
             error = pointer +
-                    ": expected one of color, emission, texture, transparent, unlit, found an unknown key";
+                    ": expected one of color, emission, texture, transparent, unlit, additive, found an "
+                    "unknown key";
             return nullptr;
         }
     }

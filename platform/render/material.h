@@ -6,7 +6,8 @@
 //     "emission": [0.0, 0.0, 0.0],       // added after lighting; default black
 //     "texture": "sprites/grass.png",    // optional image under assets/, multiplied by the colour
 //     "transparent": false,              // alpha blended after opaque surfaces; default: colour alpha < 1
-//     "unlit": false }                   // colour and texture only, no light or shadow
+//     "unlit": false,                    // colour and texture only, no light or shadow
+//     "additive": false }                // particles and strips: added to what is behind (glows, sparks)
 //
 // Unknown keys are refused, so a typo never passes silently.
 
@@ -28,6 +29,7 @@ public:
     std::string texture;                     // image path under assets/; empty: none
     bool transparent = false;
     bool unlit = false;
+    bool additive = false;
 
     std::uint32_t TextureId() const { return textureId; }
 

@@ -6,7 +6,9 @@
 
 #include "platform/camera/camera_components.h"
 #include "platform/device/screen.h"
+#include "platform/fx/fx_system.h"
 #include "platform/log/log.h"
+#include "platform/render/effect_lists.h"
 #include "platform/render/level_scene_fixture.h"
 #include "platform/render/render_components.h"
 #include "platform/render/render_lists.h"
@@ -97,14 +99,25 @@ TEST_F(RenderFixture, TransparentSurfacesDrawFarToNearAfterOpaqueOnes) {
     EXPECT_EQ(lists.Instances()[t.firstInstance + 1].color.b, 1.0f);
 }
 
-// The budget: a level's 480 character parts, 50 props and the ground, shadows included.
+// The budget: a level's 480 character parts, 50 props and the ground, shadows included, 20 particle systems
+// and two lightning bolts.
 TEST(RenderBudget, LevelSizedSceneDrawsInAtMostOneHundredCalls) {
     Engine engine;
     Screen::SetSize(540, 960);
     LevelSceneFixture scene(engine);
+    engine.Frame(1.0f / 60.0f);
+    engine.Frame(1.0f / 60.0f);
     RenderLists lists;
-    lists.Build(engine.Service<RenderWorld>(), CameraView::From(*scene.camera));
+    EffectLists effects;
+    const CameraView view = CameraView::From(*scene.camera);
+    lists.Build(engine.Service<RenderWorld>(), view);
+    effects.Build(engine.FindService<FxSystem>(), view);
+    lists.AddExtra(effects.DrawCalls(), effects.Triangles());
     const RenderStats& s = lists.Stats();
+    EXPECT_EQ(effects.Quads().size(),
+              std::size_t{LevelSceneFixture::ParticleSystems * LevelSceneFixture::ParticlesEach});
+    EXPECT_EQ(effects.Batches().size(), std::size_t{LevelSceneFixture::EffectLooks});
+    EXPECT_FALSE(effects.StripIndices().empty());
     EXPECT_EQ(s.renderers, 1u + LevelSceneFixture::Characters * LevelSceneFixture::PartsPerCharacter +
                                LevelSceneFixture::Props);
     EXPECT_GT(s.visible, s.renderers * 3 / 4);  // most of it is on screen: the budget is not met by culling
@@ -162,7 +175,7 @@ TEST_F(MaterialFiles, BadFilesLogOneLineAndLoadNothing) {
     const Case cases[] = {
         {"typo",
          "assets/materials/typo.json: /colour: expected one of color, emission, texture, transparent, "
-         "unlit, found an unknown key"},
+         "unlit, additive, found an unknown key"},
         {"short",
          "assets/materials/short.json: /color: expected [r, g, b] or [r, g, b, a] numbers in 0..1, or "
          "\"#rrggbb\" / \"#rrggbbaa\", found an array of 2"},

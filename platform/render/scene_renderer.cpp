@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/camera/camera.h"
+#include "platform/fx/fx_system.h"
 #include "platform/render/debug_draw.h"
 #include "platform/render/render_world.h"
 
@@ -32,7 +33,21 @@ void SceneRenderer::Step(FrameStage stage) {
     }
     CameraView view = CameraView::From(*camera);
     lists.Build(engine.Service<RenderWorld>(), view);
+    effects.Build(engine.FindService<FxSystem>(), view);
+    lists.AddExtra(effects.DrawCalls(), effects.Triangles());
     gl.DrawScene(lists);
+
+    // Effects after the opaque world, blended over it without writing depth.
+    const Matrix4 eyeToWorld = glm::inverse(view.view);
+    const Vector3 right = glm::normalize(Vector3(eyeToWorld[0]));
+    const Vector3 up = glm::normalize(Vector3(eyeToWorld[1]));
+    const Matrix4& viewProjection = lists.Constants().viewProjection;
+    for (const ParticleBatch& b : effects.Batches()) {
+        gl.DrawParticles(effects.Quads().subspan(b.first, b.count), b.textureId, b.blend, viewProjection,
+                         b.horizontal ? Vector3(1, 0, 0) : right, b.horizontal ? Vector3(0, 0, 1) : up);
+    }
+    gl.DrawWorldTriangles(effects.StripVertices(), effects.StripIndices(), 0, BlendMode::Additive,
+                          viewProjection);
     for (const Pass& pass : passes) pass(gl, lists, view);
     DebugDraw& debug = engine.Service<DebugDraw>();
     if (showDebugShapes) {

@@ -1,10 +1,12 @@
 #pragma once
-// Draws an engine's scene at FrameStage::Draw through the main camera: builds the frame's RenderLists, runs
-// them on the GL back end, then the debug lines when they are shown. Made by the windowed runner only (with
+// Draws an engine's scene at FrameStage::Draw through the main camera: builds the frame's RenderLists and
+// EffectLists, runs them on the GL back end (meshes, then particles and lightning strips), then the extra
+// passes (the canvas), then the debug lines when they are shown. Made by the windowed runner only (with
 // its GL context current); it removes itself from the engine's frame when destroyed.
 
 #include <functional>
 
+#include "platform/render/effect_lists.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/render_lists.h"
 #include "platform/scene/engine.h"
@@ -29,11 +31,13 @@ public:
     void AddPass(Pass pass) { passes.push_back(std::move(pass)); }
 
     const RenderLists& Lists() const { return lists; }
+    const EffectLists& Effects() const { return effects; }
 
 private:
     Engine& engine;
     GlRenderer& gl;
     RenderLists lists;
+    EffectLists effects;
     std::vector<Pass> passes;
     int width = 1, height = 1;
 };
