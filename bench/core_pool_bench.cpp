@@ -64,6 +64,28 @@ void BM_FastInstantiateFromCache(benchmark::State& state) {
 }
 BENCHMARK(BM_FastInstantiateFromCache);
 
+// The activation the pool cannot avoid, alone: what FastInstantiate + FastDestroy cost beyond it is the
+// pool's.
+void BM_ActivationToggleOnly(benchmark::State& state) {
+    PoolScene scene;
+    SceneObject* o = scene.pool->FastInstantiate(nullptr);
+    for (int i = 0; i < 16; ++i) {
+        o->SetActive(false);
+        o->SetActive(true);
+    }
+    std::uint64_t allocations = 0;
+    std::int64_t uses = 0;
+    for (auto _ : state) {
+        Bench::AllocationScope scope;
+        o->SetActive(false);
+        o->SetActive(true);
+        allocations += scope.Count();
+        ++uses;
+    }
+    state.counters["allocs_per_use"] = static_cast<double>(allocations) / static_cast<double>(uses);
+}
+BENCHMARK(BM_ActivationToggleOnly);
+
 void BM_MakeCloneAndDestroy(benchmark::State& state) {
     PoolScene scene;
     const Vector3 at(1.0f, 0.0f, 2.0f);
