@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/bench_scenes.h"
 #include "platform/fx/fx_components.h"
 #include "platform/fx/lightning_bolt.h"
 #include "platform/fx/particle_system.h"
@@ -17,26 +18,7 @@ using namespace Platform;
 
 void BM_ParticleSystems20x200(benchmark::State& state) {
     Engine engine;
-    RegisterFxComponents();
-    std::vector<ParticleSystem*> systems;
-    for (int i = 0; i < 20; ++i) {
-        SceneObject* object = engine.CreateObject("fx");
-        object->SetActive(false);
-        auto* s = object->AddComponent<ParticleSystem>();
-        s->maxParticles = 200;
-        s->rateOverTime = 100.0f;
-        s->startLifetime = {1.8f, 2.2f};
-        s->startSpeed = {1.0f, 3.0f};
-        s->gravityModifier = 0.3f;
-        s->shape = ParticleShape::Sphere;
-        s->simulationSpace = i % 2 == 0 ? ParticleSimulationSpace::World : ParticleSimulationSpace::Local;
-        s->colorKeys = {Color{1, 1, 1, 1}, Color{1, 0.5f, 0, 0.8f}, Color{0.2f, 0.2f, 0.2f, 0}};
-        s->sizeKeys = {0.5f, 1.0f, 0.2f};
-        s->bursts = {{0.0f, 50.0f}};
-        object->GetTransform()->SetPosition({static_cast<float>(i), 0, 0});
-        object->SetActive(true);
-        systems.push_back(s);
-    }
+    const std::vector<ParticleSystem*> systems = Bench::BuildParticleField(engine, 20);
     for (int i = 0; i < 180; ++i) engine.Frame(1.0f / 60.0f);  // full: births balance deaths
     std::uint64_t allocations = 0;
     std::int64_t frames = 0;
