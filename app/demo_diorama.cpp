@@ -1,13 +1,19 @@
 #include "app/demo_diorama.h"
 
 #include <cmath>
-#include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "platform/camera/camera.h"
 #include "platform/camera/virtual_camera.h"
+#include "platform/fx/lightning_bolt.h"
+#include "platform/fx/particle_system.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/time/time.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
 
 namespace Trailblade {
 
@@ -20,6 +26,8 @@ const Vector3 kCratePosition{-2.2f, 0.8f, 1.2f};
 const float kCrateSize = 1.6f;                 // world units
 const float kCrateYaw = 45.0f;                 // degrees
 const Vector3 kSunEuler{50.0f, -70.0f, 0.0f};  // travels down and towards −X: faces towards +X are lit
+const Color kTitleColor{1.0f, 1.0f, 1.0f, 1.0f};
+const char* const kTitleName = "Title";
 
 AssetRef<Material> Look(const char* name, Color color) {
     AssetRef<Material> ref;
@@ -106,6 +114,50 @@ void DemoDiorama::Build(Engine& engine) {
         Solid(engine, "Leaves", PrimitiveShape::Cone, at + Vector3(0.0f, 1.9f, 0.0f), {1.3f, 1.8f, 1.3f},
               leaves);
     }
+    // Sparks over the tower and a bolt from its roof to the ground.
+    SceneObject* sparks = engine.CreateObject("Sparks");
+    sparks->GetTransform()->SetPosition({2.8f, 4.3f, 4.8f});
+    sparks->GetTransform()->SetEulerAngles({-90.0f, 0.0f, 0.0f});
+    ParticleSystem* p = sparks->AddComponent<ParticleSystem>();
+    p->rateOverTime = 40.0f;
+    p->startLifetime = {0.8f, 1.4f};
+    p->startSpeed = {1.0f, 2.0f};
+    p->startSize = {0.15f, 0.3f};
+    p->startColor = {1.0f, 0.8f, 0.3f, 1.0f};
+    p->gravityModifier = 0.2f;
+    p->colorKeys = {{1, 1, 1, 1}, {1, 0.5f, 0.2f, 0}};
+    SceneObject* boltFrom = engine.CreateObject("Bolt From");
+    boltFrom->GetTransform()->SetPosition({2.8f, 4.2f, 4.8f});
+    SceneObject* boltTo = engine.CreateObject("Bolt To");
+    boltTo->GetTransform()->SetPosition({0.8f, 0.0f, 6.0f});
+    LightningBolt* bolt = engine.CreateObject("Bolt")->AddComponent<LightningBolt>();
+    bolt->source = boltFrom;
+    bolt->destination = boltTo;
+    bolt->width = 0.12f;
+
+    // The canvas: a title on a dark band across the top.
+    SceneObject* canvasObject = engine.CreateObject("Canvas");
+    RectTransform::Require(canvasObject);
+    canvasObject->AddComponent<Canvas>();
+    auto element = [&](const char* name, Vector2 position, Vector2 size) {
+        SceneObject* o = engine.CreateObject(name, canvasObject->GetTransform());
+        RectTransform* rect = RectTransform::Require(o);
+        rect->SetAnchorMin({0.5f, 1.0f});
+        rect->SetAnchorMax({0.5f, 1.0f});
+        rect->SetPivot({0.5f, 1.0f});
+        rect->SetSizeDelta(size);
+        rect->SetAnchoredPosition(position);
+        return o;
+    };
+    element("Band", {0.0f, -40.0f}, {1000.0f, 200.0f})
+        ->AddComponent<Image>()
+        ->SetColor({0.1f, 0.12f, 0.2f, 0.75f});
+    Label* title = element(kTitleName, {0.0f, -60.0f}, {900.0f, 160.0f})->AddComponent<Label>();
+    title->SetText("TRAILBLADE");
+    title->SetFontSize(120.0f);
+    title->SetAlignment(TextAlignment::MiddleCenter);
+    title->SetColor(kTitleColor);
+
     Figure(engine, {1.8f, 0.0f, -2.6f}, Look("blue", {0.25f, 0.40f, 0.85f, 1}),
            Look("skin", {0.95f, 0.78f, 0.62f, 1}), true);
     Figure(engine, {-1.6f, 0.0f, -2.2f}, Look("red", {0.80f, 0.25f, 0.22f, 1}),
@@ -113,7 +165,6 @@ void DemoDiorama::Build(Engine& engine) {
 }
 
 DemoProbes DemoDiorama::Probes(Engine& engine, int width, int height) {
-    (void)engine;
     DemoProbes probes;
     probes.groundColor = kGround;
     probes.centre = {static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f};
@@ -127,18 +178,28 @@ DemoProbes DemoDiorama::Probes(Engine& engine, int width, int height) {
     // Face centres of the crate's two faces that look at the camera: +X (towards the sun) and −Z (away).
     probes.litFace = toPicture(kCratePosition + yaw * Vector3(0.5f * kCrateSize, 0.0f, 0.0f));
     probes.shadowedFace = toPicture(kCratePosition + yaw * Vector3(0.0f, 0.0f, -0.5f * kCrateSize));
+    probes.titleColor = kTitleColor;
+    if (SceneObject* title = engine.Find(kTitleName)) {
+        Vector3 corners[4];
+        title->GetComponent<RectTransform>()->GetWorldCorners(corners);  // screen pixels, bottom-left origin
+        probes.title = {corners[0].x, static_cast<float>(height) - corners[1].y, corners[2].x,
+                        static_cast<float>(height) - corners[0].y};
+    }
     return probes;
 }
 
 std::string DemoDiorama::ProbesJson(const DemoProbes& p, int width, int height) {
-    char text[512];
-    std::snprintf(
-        text, sizeof text,
-        "{\n  \"width\": %d,\n  \"height\": %d,\n  \"centre\": [%.1f, %.1f],\n  \"litFace\": [%.1f, %.1f],\n"
-        "  \"shadowedFace\": [%.1f, %.1f],\n  \"groundColor\": [%.3f, %.3f, %.3f]\n}\n",
-        width, height, p.centre.x, p.centre.y, p.litFace.x, p.litFace.y, p.shadowedFace.x, p.shadowedFace.y,
-        p.groundColor.r, p.groundColor.g, p.groundColor.b);
-    return text;
+    nlohmann::json j = {
+        {"width", width},
+        {"height", height},
+        {"centre", {p.centre.x, p.centre.y}},
+        {"litFace", {p.litFace.x, p.litFace.y}},
+        {"shadowedFace", {p.shadowedFace.x, p.shadowedFace.y}},
+        {"groundColor", {p.groundColor.r, p.groundColor.g, p.groundColor.b}},
+        {"title", {p.title.x, p.title.y, p.title.z, p.title.w}},
+        {"titleColor", {p.titleColor.r, p.titleColor.g, p.titleColor.b}},
+    };
+    return j.dump(2) + "\n";
 }
 
 }  // namespace Trailblade

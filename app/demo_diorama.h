@@ -1,7 +1,8 @@
 #pragma once
 // The windowed demo until the game runs in the window: a small diorama built in code — a ground, crates, a
 // tower, trees and a few capsule figures, lit by a low sun with shadows, seen through a virtual camera tilted
-// down like the game's. One figure walks a loop; the camera stays put.
+// down like the game's, with sparks over the tower, a lightning bolt and a title on the canvas. One figure
+// walks a loop; the camera stays put.
 //
 // It doubles as the screenshot test's scene: Probes() says where, in the picture, the test should look.
 
@@ -17,6 +18,8 @@ struct DemoProbes {
     Platform::Vector2 litFace;       // the probe crate's face towards the sun
     Platform::Vector2 shadowedFace;  // its face away from the sun
     Platform::Color groundColor;     // the ground's material colour
+    Platform::Vector4 title;         // the title label's rectangle: left, top, right, bottom pixels
+    Platform::Color titleColor;
 };
 
 class DemoDiorama {

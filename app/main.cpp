@@ -15,8 +15,10 @@
 #include "platform/app/window_runner.h"
 #include "platform/camera/camera_components.h"
 #include "platform/device/screen.h"
+#include "platform/fx/fx_components.h"
 #include "platform/log/log.h"
 #include "platform/render/render_components.h"
+#include "platform/ui/ui_components.h"
 #if TB_HAVE_HEADLESS
 #include "platform/headless/headless_runner.h"
 #endif
@@ -72,6 +74,8 @@ int RunWindow(int argc, char** argv) {
 
     RegisterCameraComponents();
     RegisterRenderComponents();
+    RegisterFxComponents();
+    RegisterUiComponents();
     Engine engine;
     Trailblade::DemoDiorama::Build(engine);
     WindowRunner runner(engine, options);

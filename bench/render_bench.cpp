@@ -1,6 +1,6 @@
 // Renderer, CPU side: building one frame's draw lists (culling, sorting, batching of meshes and shadow
-// casters, particle quads and lightning strips) for a level-sized scene, without a GPU, and the heap
-// allocations that costs in steady state.
+// casters, particle quads and lightning strips, the canvas's draw list) for a level-sized scene, without a
+// GPU, and the heap allocations that costs in steady state.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include "platform/render/level_scene_fixture.h"
 #include "platform/render/render_lists.h"
 #include "platform/render/render_world.h"
+#include "platform/ui/ui_system.h"
 
 namespace {
 
@@ -28,11 +29,14 @@ void BM_BuildRenderListsLevelScene(benchmark::State& state) {
     const FxSystem* fx = engine.FindService<FxSystem>();
     RenderLists lists;
     EffectLists effects;
+    UiSystem& ui = engine.Service<UiSystem>();
     auto build = [&] {
         const CameraView view = CameraView::From(*scene.camera);
         lists.Build(world, view);
         effects.Build(fx, view);
         lists.AddExtra(effects.DrawCalls(), effects.Triangles());
+        const UiDrawList& canvas = ui.BuildDrawList();
+        lists.AddExtra(static_cast<std::uint32_t>(canvas.Batches().size()), canvas.Indices().size() / 3);
     };
     for (int i = 0; i < 3; ++i) build();  // warm: list capacity
 

@@ -5,6 +5,7 @@
 //
 //   screenshot_check PICTURE.png PROBES.json
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -131,6 +132,30 @@ int main(int argc, char** argv) {
         "crate face towards the sun " + Describe(lit) + " brighter than the one away " + Describe(shadowed));
     // Both faces are the crate's wood, not the ground behind: red leads green on both.
     Check(lit.r > lit.g && shadowed.r > shadowed.g, "both probes land on the crate");
+
+    // The title: glyph strokes in the text colour inside its rectangle, with the band showing between them.
+    if (probes.contains("title")) {
+        const auto& r = probes["title"];
+        const auto& tc = probes["titleColor"];
+        int left = static_cast<int>(r[0].get<float>()), top = static_cast<int>(r[1].get<float>());
+        int right = static_cast<int>(r[2].get<float>()), bottom = static_cast<int>(r[3].get<float>());
+        long inside = 0, strokes = 0;
+        for (int y = std::max(0, top); y < std::min(picture.height, bottom); ++y)
+            for (int x = std::max(0, left); x < std::min(picture.width, right); ++x) {
+                const unsigned char* p =
+                    picture.pixels + (static_cast<std::size_t>(y) * picture.width + x) * 4;
+                ++inside;
+                bool near = true;
+                for (int c = 0; c < 3; ++c)
+                    near = near && std::abs(p[c] / 255.0f - tc[c].get<float>()) < 0.12f;
+                strokes += near ? 1 : 0;
+            }
+        double share = inside > 0 ? static_cast<double>(strokes) / static_cast<double>(inside) : 0.0;
+        Check(strokes >= 300 && share < 0.5, "title text in its rectangle: " + std::to_string(strokes) +
+                                                 " text-coloured pixels of " + std::to_string(inside));
+    } else {
+        Check(false, "the probes name the title's rectangle");
+    }
 
     stbi_image_free(picture.pixels);
     return failures == 0 ? 0 : 1;

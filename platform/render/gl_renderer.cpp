@@ -315,6 +315,30 @@ void GlRenderer::UpdateTexture(std::uint32_t glTexture, int w, int h, const std:
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
+std::uint32_t GlRenderer::CreateAlphaTexture(int w, int h, const std::uint8_t* alpha) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Sampled as (1, 1, 1, texel), so text and flat colours share the textured shader.
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+    UpdateAlphaTexture(texture, w, h, alpha);
+    return texture;
+}
+
+void GlRenderer::UpdateAlphaTexture(std::uint32_t glTexture, int w, int h, const std::uint8_t* alpha) {
+    glBindTexture(GL_TEXTURE_2D, glTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
+}
+
 void GlRenderer::DeleteTexture(std::uint32_t glTexture) {
     GLuint t = glTexture;
     glDeleteTextures(1, &t);
@@ -586,6 +610,37 @@ void GlRenderer::DrawScreen(std::span<const ScreenVertex> vertices, std::span<co
     stats.triangles += indices.size() / 3;
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawScreenBatches(std::span<const ScreenVertex> vertices,
+                                   std::span<const std::uint32_t> indices,
+                                   std::span<const ScreenBatch> batches) {
+    if (indices.empty() || batches.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    SetBlend(BlendMode::Alpha);
+    screen.Use();
+    Matrix4 projection =
+        glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+    glUniformMatrix4fv(screen.Uniform("uProjection"), 1, GL_FALSE, glm::value_ptr(projection));
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(screenVao);
+    UploadStream(screenVertices, GL_ARRAY_BUFFER, vertices.data(), vertices.size_bytes());
+    UploadStream(screenIndices, GL_ELEMENT_ARRAY_BUFFER, indices.data(), indices.size_bytes());
+    for (const ScreenBatch& b : batches) {
+        if (b.indexCount == 0 || b.firstIndex + b.indexCount > indices.size()) continue;
+        glBindTexture(GL_TEXTURE_2D, b.glTexture != 0 ? b.glTexture : white);
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+            reinterpret_cast<const void*>(static_cast<std::size_t>(b.firstIndex) * sizeof(std::uint32_t)));
+        ++stats.drawCalls;
+        stats.triangles += b.indexCount / 3;
+    }
+    glBindVertexArray(0);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);

@@ -23,6 +23,13 @@
 
 namespace Platform {
 
+// A run of screen-space indices sharing one GL texture.
+struct ScreenBatch {
+    std::uint32_t glTexture = 0;  // 0: plain white
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+};
+
 struct GlStats {
     std::uint32_t drawCalls = 0;
     std::uint64_t triangles = 0;
@@ -50,12 +57,18 @@ public:
     // pixels from the top-left; width 0 means no clipping).
     void DrawScreen(std::span<const ScreenVertex> vertices, std::span<const std::uint16_t> indices,
                     std::uint32_t glTexture, const Vector4& scissor = Vector4(0.0f));
+    // The canvas: vertices in pixels from the bottom-left corner, y up; 32-bit indices; one draw per batch.
+    void DrawScreenBatches(std::span<const ScreenVertex> vertices, std::span<const std::uint32_t> indices,
+                           std::span<const ScreenBatch> batches);
     const GlStats& Stats() const { return stats; }
 
     // Textures: interned names load on first use (white when the file is missing, logged once); images made
     // in code (font atlases) are RGBA8 rows from the top.
     std::uint32_t TextureFor(std::uint32_t textureId);
     std::uint32_t CreateTexture(int width, int height, const std::uint8_t* rgba, bool smooth = true);
+    // One channel read as white with that alpha (glyph atlases): rows from the top.
+    std::uint32_t CreateAlphaTexture(int width, int height, const std::uint8_t* alpha);
+    void UpdateAlphaTexture(std::uint32_t glTexture, int width, int height, const std::uint8_t* alpha);
     void UpdateTexture(std::uint32_t glTexture, int width, int height, const std::uint8_t* rgba);
     void DeleteTexture(std::uint32_t glTexture);
 

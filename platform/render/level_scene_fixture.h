@@ -1,7 +1,8 @@
 #pragma once
 // A level-sized scene for the draw-call budget test and the render benchmark: 60 rigged characters of eight
 // parts in eight looks, 50 props, a ground and a sun, 20 particle systems of 200 particles in four looks and
-// two lightning bolts, seen from the game's tilted camera. Run two frames before drawing so the effects fill.
+// two lightning bolts, and a canvas of 60 images and labels, seen from the game's tilted camera. Run two
+// frames before drawing so the effects fill.
 
 #include <array>
 #include <string>
@@ -13,6 +14,10 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/skinned_part_renderer.h"
 #include "platform/scene/engine.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/rect_transform.h"
 
 namespace Platform {
 
@@ -23,6 +28,7 @@ struct LevelSceneFixture {
     static constexpr int ParticleSystems = 20;
     static constexpr int ParticlesEach = 200;
     static constexpr int EffectLooks = 4;
+    static constexpr int CanvasElements = 60;  // half images, half labels
 
     explicit LevelSceneFixture(Engine& engine) {
         std::array<AssetRef<Material>, 8> looks;
@@ -109,6 +115,25 @@ struct LevelSceneFixture {
             bolt->source = from;
             bolt->destination = to;
             bolt->lifetime = 100.0f;
+        }
+        SceneObject* canvasObject = engine.CreateObject("Canvas");
+        RectTransform::Require(canvasObject);
+        canvasObject->AddComponent<Canvas>();
+        for (int i = 0; i < CanvasElements; ++i) {
+            SceneObject* o = engine.CreateObject("Element", canvasObject->GetTransform());
+            RectTransform* rect = RectTransform::Require(o);
+            rect->SetAnchorMin({0.0f, 0.0f});
+            rect->SetAnchorMax({0.0f, 0.0f});
+            rect->SetSizeDelta({160.0f, 60.0f});
+            rect->SetAnchoredPosition(
+                {100.0f + 170.0f * static_cast<float>(i % 6), 100.0f + 70.0f * static_cast<float>(i / 6)});
+            if (i % 2 == 0) {
+                o->AddComponent<Image>()->SetColor({0.2f, 0.3f, 0.5f, 0.8f});
+            } else {
+                Label* label = o->AddComponent<Label>();
+                label->SetText("Level " + std::to_string(i));
+                label->SetFontSize(40.0f);
+            }
         }
     }
 

@@ -13,6 +13,7 @@
 #include "platform/render/render_components.h"
 #include "platform/render/render_lists.h"
 #include "platform/render/render_world.h"
+#include "platform/ui/ui_system.h"
 
 namespace Platform {
 namespace {
@@ -100,7 +101,7 @@ TEST_F(RenderFixture, TransparentSurfacesDrawFarToNearAfterOpaqueOnes) {
 }
 
 // The budget: a level's 480 character parts, 50 props and the ground, shadows included, 20 particle systems
-// and two lightning bolts.
+// and two lightning bolts, and a canvas of 60 elements.
 TEST(RenderBudget, LevelSizedSceneDrawsInAtMostOneHundredCalls) {
     Engine engine;
     Screen::SetSize(540, 960);
@@ -113,6 +114,9 @@ TEST(RenderBudget, LevelSizedSceneDrawsInAtMostOneHundredCalls) {
     lists.Build(engine.Service<RenderWorld>(), view);
     effects.Build(engine.FindService<FxSystem>(), view);
     lists.AddExtra(effects.DrawCalls(), effects.Triangles());
+    const UiDrawList& canvas = engine.Service<UiSystem>().BuildDrawList();
+    EXPECT_GE(canvas.Indices().size(), std::size_t{LevelSceneFixture::CanvasElements} * 6);
+    lists.AddExtra(static_cast<std::uint32_t>(canvas.Batches().size()), canvas.Indices().size() / 3);
     const RenderStats& s = lists.Stats();
     EXPECT_EQ(effects.Quads().size(),
               std::size_t{LevelSceneFixture::ParticleSystems * LevelSceneFixture::ParticlesEach});

@@ -6,6 +6,7 @@
 #include "platform/fx/fx_system.h"
 #include "platform/render/debug_draw.h"
 #include "platform/render/render_world.h"
+#include "platform/ui/ui_system.h"
 
 namespace Platform {
 
@@ -26,12 +27,20 @@ void SceneRenderer::Step(FrameStage stage) {
     if (stage != FrameStage::Draw) return;
     gl.BeginFrame(width, height);
     Camera* camera = Camera::Main();
-    if (camera == nullptr) {
+    if (camera != nullptr) {
+        DrawWorld(*camera);
+    } else {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return;
     }
-    CameraView view = CameraView::From(*camera);
+    if (UiSystem* system = engine.FindService<UiSystem>()) {
+        ui.Draw(gl, system->BuildDrawList());
+        lists.AddExtra(ui.DrawCalls(), 0);
+    }
+}
+
+void SceneRenderer::DrawWorld(Camera& camera) {
+    CameraView view = CameraView::From(camera);
     lists.Build(engine.Service<RenderWorld>(), view);
     effects.Build(engine.FindService<FxSystem>(), view);
     lists.AddExtra(effects.DrawCalls(), effects.Triangles());

@@ -1,7 +1,7 @@
 #pragma once
 // Draws an engine's scene at FrameStage::Draw through the main camera: builds the frame's RenderLists and
 // EffectLists, runs them on the GL back end (meshes, then particles and lightning strips), then the extra
-// passes (the canvas), then the debug lines when they are shown. Made by the windowed runner only (with
+// passes, the debug lines when they are shown, and last the UI canvas. Made by the windowed runner only (with
 // its GL context current); it removes itself from the engine's frame when destroyed.
 
 #include <functional>
@@ -9,6 +9,7 @@
 #include "platform/render/effect_lists.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/render_lists.h"
+#include "platform/render/ui_pass.h"
 #include "platform/scene/engine.h"
 
 namespace Platform {
@@ -34,10 +35,13 @@ public:
     const EffectLists& Effects() const { return effects; }
 
 private:
+    void DrawWorld(class Camera& camera);
+
     Engine& engine;
     GlRenderer& gl;
     RenderLists lists;
     EffectLists effects;
+    UiPass ui;
     std::vector<Pass> passes;
     int width = 1, height = 1;
 };
