@@ -106,3 +106,29 @@ void BM_InstantiateTemplate20(benchmark::State& state) {
 BENCHMARK(BM_InstantiateTemplate20);
 
 }  // namespace
+
+namespace {
+
+// Reactivating and deactivating a 20-object tree, as a pool does when it hands objects out and takes them back.
+void BM_ReactivateTree20(benchmark::State& state) {
+    Engine engine;
+    RegisterBenchTypes();
+    SceneObject* live = engine.Instantiate(BuildTemplate(engine));
+    for (int i = 0; i < 4; ++i) {
+        live->SetActive(false);
+        live->SetActive(true);
+    }
+    std::uint64_t allocations = 0;
+    std::int64_t cycles = 0;
+    for (auto _ : state) {
+        Bench::AllocationScope scope;
+        live->SetActive(false);
+        live->SetActive(true);
+        allocations += scope.Count();
+        ++cycles;
+    }
+    state.counters["allocs_per_cycle"] = static_cast<double>(allocations) / static_cast<double>(cycles);
+}
+BENCHMARK(BM_ReactivateTree20);
+
+}  // namespace

@@ -115,7 +115,8 @@ SceneObject* Engine::CreateObject(std::string name, Transform* parent) {
 }
 
 SceneObject* Engine::CreateTemplateObject(std::string name, Transform* parent) {
-    assert((parent == nullptr || parent->GetSceneObject()->IsTemplate()) && "templates live apart from the scene");
+    assert((parent == nullptr || parent->GetSceneObject()->IsTemplate()) &&
+           "templates live apart from the scene");
     SceneObject* object = NewObject(std::move(name), true);
     if (parent != nullptr && parent->GetSceneObject()->IsTemplate()) object->transform->Attach(parent, -1);
     return object;
@@ -150,8 +151,16 @@ void Engine::RefreshActivation(SceneObject* root) {
 }
 
 void Engine::ActivateBatch(std::span<SceneObject* const> batchRoots) {
-    std::vector<SceneObject*> on;
-    std::vector<SceneObject*> off;
+    if (activationDepth == activationScratch.size())
+        activationScratch.push_back(std::make_unique<ActivationScratch>());
+    ActivationScratch& scratch = *activationScratch[activationDepth];
+    ++activationDepth;
+    std::vector<SceneObject*>& on = scratch.on;
+    std::vector<SceneObject*>& off = scratch.off;
+    std::vector<std::pair<int, Behaviour*>>& waking = scratch.waking;
+    on.clear();
+    off.clear();
+    waking.clear();
     for (SceneObject* root : batchRoots) {
         const Transform* parent = root->transform->parent;
         const bool parentActive = parent == nullptr || parent->GetSceneObject()->activeInHierarchy;
@@ -163,14 +172,14 @@ void Engine::ActivateBatch(std::span<SceneObject* const> batchRoots) {
             if (auto* b = dynamic_cast<Behaviour*>(object->components[i].get()))
                 if (b->enabledHooked && !b->IsDestroyed() && !object->activeInHierarchy) HookDisable(b);
 
-    if (on.empty()) return;
-    std::vector<std::pair<int, Behaviour*>> waking;  // wake order, behaviour
     for (SceneObject* object : on)
         for (const auto& c : object->components)
             if (auto* b = dynamic_cast<Behaviour*>(c.get()))
                 waking.emplace_back(ComponentRegistry::ExecutionOrder(*b), b);
-    std::stable_sort(waking.begin(), waking.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Almost every batch is in wake order already; stable_sort would take a temporary buffer.
+    const auto byOrder = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(waking.begin(), waking.end(), byOrder))
+        std::stable_sort(waking.begin(), waking.end(), byOrder);
     for (auto [order, b] : waking) {
         SceneObject* object = b->GetSceneObject();
         if (b->IsDestroyed() || !object->activeInHierarchy) continue;
@@ -180,6 +189,7 @@ void Engine::ActivateBatch(std::span<SceneObject* const> batchRoots) {
         }
         if (!b->IsDestroyed() && b->enabled && !b->enabledHooked && object->activeInHierarchy) HookEnable(b);
     }
+    --activationDepth;
 }
 
 void Engine::HookEnable(Behaviour* b) {

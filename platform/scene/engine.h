@@ -170,7 +170,7 @@ private:
     std::vector<std::unique_ptr<SceneObject>> graveyard;
     std::vector<std::unique_ptr<Component>> componentGraveyard;
 
-    std::vector<Behaviour*> updateList;  // started, active and enabled; null marks a hole
+    std::vector<Behaviour*> updateList;        // started, active and enabled; null marks a hole
     std::vector<Ref<Behaviour>> pendingStart;  // a behaviour may be destroyed before its Start
     bool updateHoles = false;
 
@@ -179,6 +179,16 @@ private:
         double due;  // scaled seconds
     };
     std::vector<PendingDestroy> pendingDestroy;
+
+    // Working lists of activation passes, one set per nesting level (hooks may activate other objects), kept
+    // between passes so that reusing pooled objects allocates nothing.
+    struct ActivationScratch {
+        std::vector<SceneObject*> on;
+        std::vector<SceneObject*> off;
+        std::vector<std::pair<int, Behaviour*>> waking;  // wake order, behaviour
+    };
+    std::vector<std::unique_ptr<ActivationScratch>> activationScratch;
+    std::size_t activationDepth = 0;
 
     std::vector<std::pair<FrameStage, FrameSystem*>> systems;
     std::vector<std::pair<std::type_index, std::unique_ptr<EngineService>>> services;
