@@ -21,7 +21,6 @@ using namespace Platform;
 
 namespace {
 
-const Color kGround{0.36f, 0.62f, 0.30f, 1.0f};
 const Vector3 kCratePosition{-2.2f, 0.8f, 1.2f};
 const float kCrateSize = 1.6f;                 // world units
 const float kCrateYaw = 45.0f;                 // degrees
@@ -29,9 +28,10 @@ const Vector3 kSunEuler{50.0f, -70.0f, 0.0f};  // travels down and towards −X:
 const Color kTitleColor{1.0f, 1.0f, 1.0f, 1.0f};
 const char* const kTitleName = "Title";
 
-AssetRef<Material> Look(const char* name, Color color) {
+// The demo's looks are files under assets/materials/demo/ (a missing one logs and draws white).
+AssetRef<Material> Look(const char* name) {
     AssetRef<Material> ref;
-    ref.Set(name, Material::Make(name, color));
+    ref.Load(std::string("demo/") + name);
     return ref;
 }
 
@@ -92,21 +92,20 @@ void DemoDiorama::Build(Engine& engine) {
     sun->AddComponent<Light>();
 
     MeshRenderer* ground = Solid(engine, "Ground", PrimitiveShape::Plane, {0.0f, 0.0f, 0.0f},
-                                 {30.0f, 1.0f, 30.0f}, Look("ground", kGround));
+                                 {30.0f, 1.0f, 30.0f}, Look("ground"));
     ground->castShadows = false;
 
-    const AssetRef<Material> wood = Look("crate", {0.72f, 0.52f, 0.32f, 1.0f});
-    const AssetRef<Material> stone = Look("stone", {0.62f, 0.62f, 0.66f, 1.0f});
-    const AssetRef<Material> bark = Look("bark", {0.45f, 0.32f, 0.22f, 1.0f});
-    const AssetRef<Material> leaves = Look("leaves", {0.18f, 0.45f, 0.20f, 1.0f});
+    const AssetRef<Material> wood = Look("crate");
+    const AssetRef<Material> stone = Look("stone");
+    const AssetRef<Material> bark = Look("bark");
+    const AssetRef<Material> leaves = Look("leaves");
 
     MeshRenderer* crate =
         Solid(engine, "Probe Crate", PrimitiveShape::Box, kCratePosition, Vector3(kCrateSize), wood);
     crate->GetTransform()->SetEulerAngles({0.0f, kCrateYaw, 0.0f});
     Solid(engine, "Crate", PrimitiveShape::RoundedBox, {-3.0f, 0.4f, 3.4f}, Vector3(0.8f), wood);
     Solid(engine, "Tower", PrimitiveShape::Cylinder, {2.8f, 1.5f, 4.8f}, {1.6f, 1.5f, 1.6f}, stone);
-    Solid(engine, "Roof", PrimitiveShape::Cone, {2.8f, 3.6f, 4.8f}, {2.2f, 1.2f, 2.2f},
-          Look("roof", {0.7f, 0.25f, 0.2f, 1}));
+    Solid(engine, "Roof", PrimitiveShape::Cone, {2.8f, 3.6f, 4.8f}, {2.2f, 1.2f, 2.2f}, Look("roof"));
     for (const Vector3& at :
          {Vector3(-3.4f, 0.0f, 5.0f), Vector3(-0.6f, 0.0f, 6.5f), Vector3(3.0f, 0.0f, -3.5f)}) {
         Solid(engine, "Trunk", PrimitiveShape::Cylinder, at + Vector3(0.0f, 0.6f, 0.0f), {0.3f, 0.6f, 0.3f},
@@ -126,6 +125,7 @@ void DemoDiorama::Build(Engine& engine) {
     p->startColor = {1.0f, 0.8f, 0.3f, 1.0f};
     p->gravityModifier = 0.2f;
     p->colorKeys = {{1, 1, 1, 1}, {1, 0.5f, 0.2f, 0}};
+    p->material = "demo/sparks";
     SceneObject* boltFrom = engine.CreateObject("Bolt From");
     boltFrom->GetTransform()->SetPosition({2.8f, 4.2f, 4.8f});
     SceneObject* boltTo = engine.CreateObject("Bolt To");
@@ -158,15 +158,14 @@ void DemoDiorama::Build(Engine& engine) {
     title->SetAlignment(TextAlignment::MiddleCenter);
     title->SetColor(kTitleColor);
 
-    Figure(engine, {1.8f, 0.0f, -2.6f}, Look("blue", {0.25f, 0.40f, 0.85f, 1}),
-           Look("skin", {0.95f, 0.78f, 0.62f, 1}), true);
-    Figure(engine, {-1.6f, 0.0f, -2.2f}, Look("red", {0.80f, 0.25f, 0.22f, 1}),
-           Look("skin", {0.95f, 0.78f, 0.62f, 1}), false);
+    Figure(engine, {1.8f, 0.0f, -2.6f}, Look("blue"), Look("skin"), true);
+    Figure(engine, {-1.6f, 0.0f, -2.2f}, Look("red"), Look("skin"), false);
 }
 
 DemoProbes DemoDiorama::Probes(Engine& engine, int width, int height) {
     DemoProbes probes;
-    probes.groundColor = kGround;
+    const AssetRef<Material> ground = Look("ground");
+    probes.groundColor = ground ? ground->color : Color{};
     probes.centre = {static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f};
     Camera* camera = Camera::Main();
     if (camera == nullptr) return probes;

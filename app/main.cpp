@@ -3,8 +3,8 @@
 //
 // Window options: --screenshot FILE --frames N (render N frames, write the last to a PNG and quit),
 // --probes FILE (with a screenshot: where the test should look, as JSON), --frames N alone (quit after N
-// frames), --fullscreen, --desktop-gl (skip the ES context). Until the game runs in the window, the window
-// shows the demo diorama.
+// frames), --fullscreen, --desktop-gl (skip the ES context), --overlay (start with the debug overlay, F1).
+// Until the game runs in the window, the window shows the demo diorama.
 
 #include <cstdlib>
 #include <cstring>
@@ -62,6 +62,8 @@ int RunWindow(int argc, char** argv) {
             options.fullscreen = true;
         } else if (std::strcmp(argv[i], "--desktop-gl") == 0) {
             options.desktopGl = true;
+        } else if (std::strcmp(argv[i], "--overlay") == 0) {
+            options.showOverlay = true;
         } else {
             Log::Error(
                 std::string("trailblade: unknown or incomplete option '") + argv[i] +

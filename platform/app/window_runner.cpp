@@ -79,6 +79,7 @@ bool WindowRunner::Open() {
     if (!gl->Ok()) return false;
     scene = std::make_unique<SceneRenderer>(engine, *gl);
     overlay = std::make_unique<DebugOverlay>(window, context, *gl);
+    if (options.showOverlay) overlay->Toggle();
     DisplayMetrics metrics = DisplayMetrics::Query(SDL_GetWindowDisplayIndex(window));
     Screen::SetDpi(metrics.diagonalDpi);
     UpdateDrawableSize();

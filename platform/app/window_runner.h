@@ -28,7 +28,8 @@ struct WindowOptions {
     int height = 960;  // window points
     std::string title = "Trailblade";
     bool fullscreen = false;
-    bool desktopGl = false;  // skip the ES context (to exercise the fallback)
+    bool desktopGl = false;    // skip the ES context (to exercise the fallback)
+    bool showOverlay = false;  // start with the debug overlay shown
     std::string screenshotPath;
     int frames = 0;  // frames to run before quitting; 0: until the window closes
 };

@@ -45,7 +45,7 @@ out vec4 vShadow;
 void main() {
     vec4 world = mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
     vNormal = vec3(dot(iNormal0.xyz, aNormal), dot(iNormal1.xyz, aNormal), dot(iNormal2.xyz, aNormal));
-    vUv = aUv;
+    vUv = aUv * vec2(iNormal0.w, iNormal1.w);
     vColor = iColor;
     vEmission = iEmission;
     vShadow = uLightViewProjection * world;

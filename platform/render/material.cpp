@@ -163,6 +163,12 @@ std::shared_ptr<const Material> Material::Parse(std::string materialName, std::s
                 error = pointer + ": expected an image path under assets/, found \"" + m->texture + "\"";
                 return nullptr;
             }
+        } else if (key == "tiling") {
+            if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
+                error = Problem(pointer, "[x, y] numbers", value);
+                return nullptr;
+            }
+            m->tiling = {value[0].get<float>(), value[1].get<float>()};
         } else if (key == "transparent" || key == "unlit" || key == "additive") {
             if (!value.is_boolean()) {
                 error = Problem(pointer, "true or false", value);
@@ -173,9 +179,10 @@ std::shared_ptr<const Material> Material::Parse(std::string materialName, std::s
                                  : m->transparent) = value.get<bool>();
             transparencySet = transparencySet || key == "transparent";
         } else {
-            error = pointer +
-                    ": expected one of color, emission, texture, transparent, unlit, additive, found an "
-                    "unknown key";
+            error =
+                pointer +
+                ": expected one of color, emission, texture, tiling, transparent, unlit, additive, found an "
+                "unknown key";
             return nullptr;
         }
     }

@@ -5,6 +5,7 @@
 //   { "color": [0.8, 0.3, 0.2, 1.0],     // or "#cc4d33", "#cc4d33ff"; default white
 //     "emission": [0.0, 0.0, 0.0],       // added after lighting; default black
 //     "texture": "sprites/grass.png",    // optional image under assets/, multiplied by the colour
+//     "tiling": [15, 15],                // texture repeats across the mesh's 0..1 coordinates; default 1
 //     "transparent": false,              // alpha blended after opaque surfaces; default: colour alpha < 1
 //     "unlit": false,                    // colour and texture only, no light or shadow
 //     "additive": false }                // particles and strips: added to what is behind (glows, sparks)
@@ -27,6 +28,7 @@ public:
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
     Color emission{0.0f, 0.0f, 0.0f, 1.0f};  // rgb used
     std::string texture;                     // image path under assets/; empty: none
+    Vector2 tiling{1.0f, 1.0f};              // texture repeats over the mesh
     bool transparent = false;
     bool unlit = false;
     bool additive = false;

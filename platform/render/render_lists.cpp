@@ -144,6 +144,8 @@ void RenderLists::Build(const RenderWorld& world, const CameraView& view) {
             InstanceData data;
             data.model = model;
             for (int row = 0; row < 3; ++row) data.normalMatrix[row] = Vector4(glm::row(normal, row), 0.0f);
+            data.normalMatrix[0].w = m->tiling.x;
+            data.normalMatrix[1].w = m->tiling.y;
             data.color = m->color;
             data.emission = m->emission;
             data.emission.a = m->unlit ? 2.0f : (r->receiveShadows ? 1.0f : 0.0f);

@@ -42,7 +42,8 @@ struct CameraView {
 // One instance of a mesh: 36 floats, the layout of the GL instance buffer.
 struct InstanceData {
     Matrix4 model{1.0f};
-    Vector4 normalMatrix[3]{};  // rows of the inverse transpose of the model's 3 × 3 part
+    Vector4 normalMatrix[3]{};  // xyz: rows of the inverse transpose of the model's 3 × 3 part; w of the
+                                // first two: the material's texture tiling
     Color color;
     Color emission;  // rgb emission; a: 0 lit, 1 lit and shadowed, 2 unlit
 };

@@ -154,7 +154,9 @@ struct MaterialFiles : ::testing::Test {
 };
 
 TEST_F(MaterialFiles, LoadsByNameOnceAndShares) {
-    Write("grass", R"({"color": "#4d993380", "emission": [0.1, 0.2, 0.3], "texture": "sprites/grass.png"})");
+    Write(
+        "grass",
+        R"({"color": "#4d993380", "emission": [0.1, 0.2, 0.3], "texture": "sprites/grass.png", "tiling": [4, 2]})");
     AssetRef<Material> a;
     AssetRef<Material> b;
     ASSERT_TRUE(a.Load("grass"));
@@ -165,6 +167,7 @@ TEST_F(MaterialFiles, LoadsByNameOnceAndShares) {
     EXPECT_TRUE(a->transparent);  // alpha below 1
     EXPECT_EQ(a->emission, (Color{0.1f, 0.2f, 0.3f, 1.0f}));
     EXPECT_NE(a->TextureId(), 0u);
+    EXPECT_EQ(a->tiling, Vector2(4.0f, 2.0f));
 }
 
 TEST_F(MaterialFiles, BadFilesLogOneLineAndLoadNothing) {
@@ -178,7 +181,8 @@ TEST_F(MaterialFiles, BadFilesLogOneLineAndLoadNothing) {
     };
     const Case cases[] = {
         {"typo",
-         "assets/materials/typo.json: /colour: expected one of color, emission, texture, transparent, "
+         "assets/materials/typo.json: /colour: expected one of color, emission, texture, tiling, "
+         "transparent, "
          "unlit, additive, found an unknown key"},
         {"short",
          "assets/materials/short.json: /color: expected [r, g, b] or [r, g, b, a] numbers in 0..1, or "
