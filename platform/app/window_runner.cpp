@@ -109,17 +109,24 @@ void WindowRunner::UpdateDrawableSize() {
     scene->SetDrawableSize(drawableWidth, drawableHeight);
 }
 
-Vector2 WindowRunner::PointToPixel(float x, float y) const {
-    float sx = static_cast<float>(drawableWidth) / static_cast<float>(std::max(1, windowWidth));
-    float sy = static_cast<float>(drawableHeight) / static_cast<float>(std::max(1, windowHeight));
-    return {x * sx, static_cast<float>(drawableHeight) - y * sy};
+Vector2 WindowRunner::PointToPixel(const Vector2& point, const Vector2& windowPoints,
+                                   const Vector2& drawablePixels) {
+    const Vector2 scale = drawablePixels / glm::max(windowPoints, Vector2(1.0f));
+    return {point.x * scale.x, drawablePixels.y - point.y * scale.y};
 }
 
-void WindowRunner::UpdatePause() {
-    bool shouldPause = !focused || minimized;
-    if (shouldPause == paused) return;
-    paused = shouldPause;
-    engine.NotifyApplicationPause(paused);
+Vector2 WindowRunner::TouchToPixel(const Vector2& normalised, const Vector2& drawablePixels) {
+    return {normalised.x * drawablePixels.x, (1.0f - normalised.y) * drawablePixels.y};
+}
+
+Vector2 WindowRunner::MouseToPixel(int x, int y) const {
+    return PointToPixel({static_cast<float>(x), static_cast<float>(y)},
+                        {static_cast<float>(windowWidth), static_cast<float>(windowHeight)},
+                        {static_cast<float>(drawableWidth), static_cast<float>(drawableHeight)});
+}
+
+void WindowRunner::Report(std::optional<bool> pause) {
+    if (pause) engine.NotifyApplicationPause(*pause);
 }
 
 void WindowRunner::HandleEvent(const SDL_Event& event) {
@@ -131,28 +138,26 @@ void WindowRunner::HandleEvent(const SDL_Event& event) {
             running = false;
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            minimized = true;
-            UpdatePause();
+            Report(focus.SetMinimized(true));
             break;
         case SDL_APP_DIDENTERFOREGROUND:
-            minimized = false;
-            UpdatePause();
+            Report(focus.SetMinimized(false));
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
-                    focused = false;
+                    Report(focus.SetFocused(false));
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    focused = true;
+                    Report(focus.SetFocused(true));
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
-                    minimized = true;
+                    Report(focus.SetMinimized(true));
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
-                    minimized = false;
+                    Report(focus.SetMinimized(false));
                     break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
@@ -161,7 +166,6 @@ void WindowRunner::HandleEvent(const SDL_Event& event) {
                 default:
                     break;
             }
-            UpdatePause();
             break;
         case SDL_KEYDOWN:
             if (event.key.repeat != 0) break;
@@ -176,32 +180,28 @@ void WindowRunner::HandleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
             mouseDown = true;
-            input.Press(Finger::MouseId,
-                        PointToPixel(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            input.Press(Finger::MouseId, MouseToPixel(event.button.x, event.button.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
                 !mouseDown)
                 break;
             mouseDown = false;
-            input.Release(Finger::MouseId, PointToPixel(static_cast<float>(event.button.x),
-                                                        static_cast<float>(event.button.y)));
+            input.Release(Finger::MouseId, MouseToPixel(event.button.x, event.button.y));
             break;
-        case SDL_MOUSEMOTION: {
+        case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-            Vector2 p = PointToPixel(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
             if (mouseDown)
-                input.Move(Finger::MouseId, p);
+                input.Move(Finger::MouseId, MouseToPixel(event.motion.x, event.motion.y));
             else
-                input.Hover(p);
+                input.Hover(MouseToPixel(event.motion.x, event.motion.y));
             break;
-        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            // Normalised to the window, y down; touch ids from 1 so they never meet the mouse's 0.
-            Vector2 p{event.tfinger.x * static_cast<float>(drawableWidth),
-                      (1.0f - event.tfinger.y) * static_cast<float>(drawableHeight)};
+            // Touch ids from 1 so they never meet the mouse's 0.
+            Vector2 p = TouchToPixel({event.tfinger.x, event.tfinger.y},
+                                     {static_cast<float>(drawableWidth), static_cast<float>(drawableHeight)});
             std::int64_t id = static_cast<std::int64_t>(event.tfinger.fingerId) + 1;
             if (event.type == SDL_FINGERDOWN)
                 input.Press(id, p);
@@ -242,7 +242,7 @@ int WindowRunner::Run() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) HandleEvent(event);
         if (!running) break;
-        if (minimized && !screenshot) {
+        if (focus.Minimized() && !screenshot) {
             SDL_WaitEventTimeout(nullptr, 100);
             last = Clock::now();
             continue;

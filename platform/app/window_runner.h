@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/app/application_focus.h"
 #include "platform/app/debug_overlay.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/scene_renderer.h"
@@ -48,6 +49,12 @@ public:
     // cannot be written.
     int Run();
 
+    // Pointer positions to engine screen pixels (bottom-left origin, y up): SDL's mouse reports window points
+    // from the top-left, touches report 0..1 of the window from the top-left.
+    static Vector2 PointToPixel(const Vector2& point, const Vector2& windowPoints,
+                                const Vector2& drawablePixels);
+    static Vector2 TouchToPixel(const Vector2& normalised, const Vector2& drawablePixels);
+
     // Called once the renderer exists, before the first frame: add passes (particles, the canvas, ...).
     std::function<void(SceneRenderer& scene, GlRenderer& gl)> onRendererReady;
     // Called after the last frame of a screenshot run, before the file is written.
@@ -58,8 +65,8 @@ private:
     void Close();
     void HandleEvent(const union SDL_Event& event);
     void UpdateDrawableSize();
-    void UpdatePause();
-    Vector2 PointToPixel(float x, float y) const;
+    void Report(std::optional<bool> pause);
+    Vector2 MouseToPixel(int x, int y) const;
     void ApplySwapInterval();
 
     Engine& engine;
@@ -74,9 +81,7 @@ private:
     int drawableWidth = 1, drawableHeight = 1;  // pixels
     int windowWidth = 1, windowHeight = 1;      // points
     bool running = false;
-    bool focused = true;
-    bool minimized = false;
-    bool paused = false;
+    ApplicationFocus focus;
     bool mouseDown = false;
     int swapMode = -1;  // swap interval in force: -1 not set yet, 0 off, 1 vsync
     bool vsyncOn = false;

@@ -8,6 +8,7 @@
 #include "platform/device/screen.h"
 #include "platform/fx/fx_system.h"
 #include "platform/log/log.h"
+#include "platform/render/debug_draw.h"
 #include "platform/render/effect_lists.h"
 #include "platform/render/level_scene_fixture.h"
 #include "platform/render/render_components.h"
@@ -199,6 +200,40 @@ TEST_F(MaterialFiles, BadFilesLogOneLineAndLoadNothing) {
         EXPECT_FALSE(ref);
         EXPECT_EQ(capture.Texts(LogLevel::Error), std::vector<std::string>{c.line});
     }
+}
+
+}  // namespace
+}  // namespace Platform
+
+namespace Platform {
+namespace {
+
+// A room's shapes reach the debug lines only when the renderer collects them, and go after the frame.
+TEST(DebugDraw, SourcesDrawOnlyWhenCollected) {
+    struct Boxes : DebugShapeSource {
+        void DrawDebugShapes(DebugDraw& draw) override {
+            ++asked;
+            draw.Box({0, 1, 0}, {1, 2, 3}, Math::Euler({0, 90, 0}), {1, 0, 0, 1});
+        }
+        int asked = 0;
+    } boxes;
+    Engine engine;
+    DebugDraw& draw = engine.Service<DebugDraw>();
+    draw.AddSource(&boxes);
+    EXPECT_EQ(boxes.asked, 0);
+    draw.Collect();
+    ASSERT_EQ(draw.Lines().size(), 12u);  // a box's edges
+    EXPECT_EQ(boxes.asked, 1);
+    for (const DebugLine& l : draw.Lines()) {  // every edge runs along one box axis: x 1, y 2, z 3 half sizes
+        float length = glm::length(l.to - l.from);
+        EXPECT_TRUE(std::abs(length - 2) < 1e-4f || std::abs(length - 4) < 1e-4f ||
+                    std::abs(length - 6) < 1e-4f);
+        EXPECT_NEAR(std::abs(l.from.x), 3.0f, 1e-4f);  // turned 90°: z half size along x
+    }
+    draw.Clear();
+    draw.RemoveSource(&boxes);
+    draw.Collect();
+    EXPECT_TRUE(draw.Lines().empty());
 }
 
 }  // namespace
