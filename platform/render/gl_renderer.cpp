@@ -347,7 +347,7 @@ void GlRenderer::DeleteTexture(std::uint32_t glTexture) {
 std::uint32_t GlRenderer::TextureFor(std::uint32_t textureId) {
     if (textureId == 0) return white;
     auto found = textures.find(textureId);
-    if (found != textures.end()) return found->second;
+    if (found != textures.end()) return found->second != 0 ? found->second : white;  // 0: failed to load
     std::string name = TextureNames::Name(textureId);
     std::string path = (TextureNames::AssetRoot() / name).string();
     int w = 0, h = 0, channels = 0;

@@ -7,6 +7,7 @@
 #include "platform/camera/camera_components.h"
 #include "platform/device/screen.h"
 #include "platform/fx/fx_system.h"
+#include "platform/fx/particle_system.h"
 #include "platform/log/log.h"
 #include "platform/render/debug_draw.h"
 #include "platform/render/effect_lists.h"
@@ -14,6 +15,7 @@
 #include "platform/render/render_components.h"
 #include "platform/render/render_lists.h"
 #include "platform/render/render_world.h"
+#include "platform/render/texture_names.h"
 #include "platform/ui/ui_system.h"
 
 namespace Platform {
@@ -234,6 +236,57 @@ TEST(DebugDraw, SourcesDrawOnlyWhenCollected) {
     draw.RemoveSource(&boxes);
     draw.Collect();
     EXPECT_TRUE(draw.Lines().empty());
+}
+
+}  // namespace
+}  // namespace Platform
+
+namespace Platform {
+namespace {
+
+// Particles reach the world through their system's space, tinted and blended as their material says, and a
+// flat render mode never shares a draw with camera-facing quads.
+TEST_F(MaterialFiles, ParticlesTakeTheirLookAndWorldPlace) {
+    Write("spark", R"({"color": [1, 0.5, 0.5, 1], "additive": true})");
+    Engine engine;
+    auto addSystem = [&](const char* material, ParticleRenderMode mode, const Vector3& at) {
+        SceneObject* o = engine.CreateObject("fx");
+        o->GetTransform()->SetPosition(at);
+        auto* p = o->AddComponent<ParticleSystem>();
+        p->playOnAwake = false;
+        p->startSpeed = {0.0f, 0.0f};
+        p->shape = ParticleShape::Box;
+        p->shapeBoxSize = Vector3(0.0f);
+        p->startColor = {0.5f, 1.0f, 1.0f, 1.0f};
+        p->material = material;
+        p->renderMode = mode;
+        p->Emit(3);
+        return p;
+    };
+    addSystem("spark", ParticleRenderMode::Billboard, {5, 0, 0});
+    addSystem("", ParticleRenderMode::Billboard, {0, 0, 0});
+    addSystem("", ParticleRenderMode::HorizontalBillboard, {0, 0, 0});
+    addSystem("fx/smoke.png", ParticleRenderMode::Billboard, {0, 0, 0});
+    EffectLists effects;
+    effects.Build(engine.FindService<FxSystem>(), CameraView{});
+    ASSERT_EQ(effects.Batches().size(), 4u);
+    ASSERT_EQ(effects.Quads().size(), 12u);
+    int additive = 0, flat = 0, textured = 0;
+    for (const ParticleBatch& b : effects.Batches()) {
+        EXPECT_EQ(b.count, 3u);
+        if (b.blend == BlendMode::Additive) {
+            ++additive;
+            for (const ParticleQuad& q : effects.Quads().subspan(b.first, b.count)) {
+                EXPECT_NEAR(q.position.x, 5.0f, 1e-4f);               // local space, moved with its object
+                EXPECT_EQ(q.color, (Color{0.5f, 0.5f, 0.5f, 1.0f}));  // start colour × material tint
+            }
+        }
+        flat += b.horizontal ? 1 : 0;
+        textured += b.textureId == TextureNames::Intern("fx/smoke.png") ? 1 : 0;
+    }
+    EXPECT_EQ(additive, 1);
+    EXPECT_EQ(flat, 1);
+    EXPECT_EQ(textured, 1);
 }
 
 }  // namespace
