@@ -1,12 +1,13 @@
-// Navigation: one frame of 30 path agents (and of 300) walking a 30 x 40 level with 40 walls, the same with
-// every agent re-planning each frame as chasing enemies do, and the update after a door swings: a tile-cache
-// obstacle moved against re-voxelising the tiles it covers, and a full build for scale. Recast and Detour
+// Navigation: one frame of 30 path agents (and of 300) on a 30 x 40 level with 40 walls, all walking or a
+// third walking while the rest stand (as units do while they fight), the same with every agent re-aiming at a
+// moving target each frame as chasing enemies do, and the update after a door swings: a tile-cache obstacle
+// moved against re-voxelising the tiles it covers, and a full build for scale. Recast and Detour
 // allocate through operator new (platform/nav routes them), so the allocation counts include them.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "bench/alloc_counter.h"
@@ -49,7 +50,7 @@ struct Level {
         s->walkable = walkable;
     }
 
-    explicit Level(int agentCount, AvoidanceQuality avoidance = AvoidanceQuality::Low) {
+    explicit Level(int agentCount, int walking = -1, AvoidanceQuality avoidance = AvoidanceQuality::Low) {
         Box({0, -0.25f, 0}, {30, 0.5f, 40}, true);
         Box({-15, 1, 0}, {0.5f, 2, 40}, false);
         Box({15, 1, 0}, {0.5f, 2, 40}, false);
@@ -69,8 +70,6 @@ struct Level {
 
         NavMeshSettings settings;
         settings.maxAgents = 512;
-        if (const char* e = std::getenv("TS")) settings.tileSize = std::atoi(e);
-        if (const char* e = std::getenv("ERR")) settings.maxEdgeError = static_cast<float>(std::atof(e));
         nav.Build(*root, settings);
         for (int i = 0; i < agentCount; ++i) {
             SceneObject* o = engine.CreateObject("agent", root->GetTransform());
@@ -78,7 +77,11 @@ struct Level {
             Wanderer* w = o->AddComponent<Wanderer>();
             w->random = &random;
             w->avoidance = avoidance;
-            w->Next();
+            if (walking >= 0 && i >= walking) {
+                w->canMove = w->canSearch = false;  // standing, as units do while they fight
+            } else {
+                w->Next();
+            }
             agents.push_back(w);
         }
         for (int i = 0; i < 120; ++i) engine.Frame(kFrame);  // warm: paths planned, pools and lists grown
@@ -90,7 +93,8 @@ void ReportAllocations(benchmark::State& state, std::uint64_t allocations, std::
 }
 
 void BM_NavAgentsFrame(benchmark::State& state) {
-    Level level(static_cast<int>(state.range(0)), static_cast<AvoidanceQuality>(state.range(1)));
+    Level level(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                static_cast<AvoidanceQuality>(state.range(2)));
     std::uint64_t allocations = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
@@ -102,11 +106,14 @@ void BM_NavAgentsFrame(benchmark::State& state) {
     ReportAllocations(state, allocations, frames);
 }
 BENCHMARK(BM_NavAgentsFrame)
-    ->ArgNames({"agents", "avoidance"})
-    ->Args({30, 1})
-    ->Args({30, 2})
-    ->Args({30, 3})
-    ->Args({300, 1})
+    ->ArgNames({"agents", "walking", "avoidance"})
+    ->Args({30, 30, 0})
+    ->Args({30, 30, 1})
+    ->Args({30, 30, 2})
+    ->Args({30, 30, 3})
+    ->Args({30, 10, 1})
+    ->Args({300, 300, 1})
+    ->Args({300, 100, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // Every agent gets a destination that moved a little, every frame: the worst case of enemies chasing.
@@ -150,6 +157,28 @@ void BM_NavDoorObstacle(benchmark::State& state) {
     state.counters["allocs_per_update"] = static_cast<double>(allocations) / static_cast<double>(updates);
 }
 BENCHMARK(BM_NavDoorObstacle)->Unit(benchmark::kMicrosecond);
+
+// A whole swing as a door tween plays it: 90 degrees over 18 frames, then two frames at rest. Reported per
+// swing: the re-cuts while it turns (every 30 degrees) and the last one where it stopped.
+void BM_NavDoorSwing(benchmark::State& state) {
+    Level level(0);
+    bool open = false;
+    std::uint64_t allocations = 0;
+    std::int64_t swings = 0;
+    for (auto _ : state) {
+        open = !open;
+        Bench::AllocationScope scope;
+        for (int frame = 1; frame <= 20; ++frame) {
+            const float share = static_cast<float>(std::min(frame, 18)) / 18.0f;
+            level.hinge->SetEulerAngles({0, 90.0f * (open ? share : 1.0f - share), 0});
+            level.nav.Update(kFrame);
+        }
+        allocations += scope.Count();
+        ++swings;
+    }
+    state.counters["allocs_per_swing"] = static_cast<double>(allocations) / static_cast<double>(swings);
+}
+BENCHMARK(BM_NavDoorSwing)->Unit(benchmark::kMicrosecond);
 
 // The same swing done the other way: the door is static geometry and the tiles under it are voxelised again.
 void BM_NavDoorTileRebuild(benchmark::State& state) {

@@ -28,6 +28,7 @@ constexpr int kMaxCorners = 256;
 constexpr int kQueryNodes = 2048;
 constexpr int kMaxTileUpdatesPerStep = 64;  // tile rebuilds; a door touches two to four
 constexpr float kMovedEpsilon = 1e-3f;      // world units an object moves before the agent notices
+constexpr float kRetargetDistance = 1.0f;   // world units a destination may move without a new search
 
 Vector3 ToVector(const float* p) {
     return {p[0], p[1], p[2]};
@@ -119,6 +120,7 @@ struct NavMesh::Impl {
 };
 
 NavMesh::NavMesh(Engine& owner) : engine(owner), impl(std::make_unique<Impl>()) {
+    InstallAllocators();  // before anything of Detour or Recast allocates
     impl->filter.setIncludeFlags(kWalkFlag);
     engine.AddSystem(FrameStage::Navigation, this);
 }
@@ -212,6 +214,7 @@ bool NavMesh::Build(const NavMeshBuilder& geometry, const NavMeshSettings& build
     for (int tz = 0; ok && tz < g.tilesZ; ++tz)
         for (int tx = 0; ok && tx < g.tilesX; ++tx)
             ok = dtStatusSucceed(im.cache->buildNavMeshTilesAt(tx, tz, im.mesh));
+    arrivals.reserve(static_cast<std::size_t>(settings.maxAgents));
     if (ok) {
         im.query = dtAllocNavMeshQuery();
         im.crowd = dtAllocCrowd();
@@ -371,18 +374,18 @@ void NavMesh::Update(float deltaTime) {
 
 namespace {
 
-dtCrowdAgentParams ParamsOf(const PathAgent& a) {
+dtCrowdAgentParams ParamsOf(const PathAgent& a, bool walking) {
     dtCrowdAgentParams p{};
     p.radius = std::max(0.05f, a.radius);
     p.height = std::max(0.1f, a.height);
     p.maxAcceleration = std::max(0.0f, a.acceleration);
     p.maxSpeed = a.canMove ? std::max(0.0f, a.maxSpeed) : 0.0f;
-    p.collisionQueryRange = p.radius * 8.0f;
+    p.collisionQueryRange = p.radius * 5.0f;  // neighbours and walls considered; the main cost driver
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags =
-        DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
-    if (a.avoidance != AvoidanceQuality::None) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+    // Standing agents need no avoidance of their own (walkers still avoid them).
+    if (a.avoidance != AvoidanceQuality::None && walking) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = static_cast<unsigned char>(std::min<int>(static_cast<int>(a.avoidance), 3));
     p.queryFilterType = 0;
     return p;
@@ -402,7 +405,7 @@ void NavMesh::RemoveAgent(PathAgent* agent) {
 void NavMesh::Join(PathAgent& a) {
     Transform* t = a.GetTransform();
     const Vector3 foot = t->Position() - Vector3(0.0f, a.baseOffset, 0.0f);
-    const dtCrowdAgentParams params = ParamsOf(a);
+    const dtCrowdAgentParams params = ParamsOf(a, false);
     const int index = impl->crowd->addAgent(&foot.x, &params);
     if (index < 0) {
         if (!crowdFullLogged)
@@ -453,18 +456,41 @@ void NavMesh::PlanNow(PathAgent& a) {
 }
 
 void NavMesh::Plan(PathAgent& a) {
+    Plan(a, a.destination);
+}
+
+void NavMesh::Plan(PathAgent& a, Vector3 goal) {
     a.planRequested = false;
     a.repathTimer = 0.0f;
-    a.plannedDestination = a.destination;
+    a.held = false;
+    a.plannedDestination = goal;
     dtPolyRef ref = 0;
     float target[3];
-    if (!a.HasDestination() || !impl->NearestAnywhere(&a.destination.x, settings, ref, target)) {
+    if (!std::isfinite(goal.x) || !impl->NearestAnywhere(&goal.x, settings, ref, target)) {
         impl->crowd->resetMoveTarget(a.crowdIndex);
         a.requestActive = false;
         return;
     }
-    a.requestActive = impl->crowd->requestMoveTarget(a.crowdIndex, ref, target);
+    if (!Retarget(a, ref, target))
+        a.requestActive = impl->crowd->requestMoveTarget(a.crowdIndex, ref, target);
     if (a.requestActive) a.arrived = false;
+}
+
+// A destination that moved a little (a chased unit) slides the end of the current path there instead of
+// planning from scratch, which would cost a path search per chaser per frame.
+bool NavMesh::Retarget(PathAgent& a, unsigned ref, const float* target) {
+    dtCrowdAgent* ag = impl->crowd->getEditableAgent(a.crowdIndex);
+    if (!a.requestActive || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->partial ||
+        dtVdist(ag->targetPos, target) > kRetargetDistance)
+        return false;
+    if (!ag->corridor.moveTargetPosition(target, impl->query, &impl->filter)) return false;
+    if (ag->corridor.getLastPoly() != ref || dtVdist2D(ag->corridor.getTarget(), target) > 0.01f) {
+        ag->corridor.moveTargetPosition(ag->targetPos, impl->query, &impl->filter);  // blocked: plan instead
+        return false;
+    }
+    ag->targetRef = ref;
+    dtVcopy(ag->targetPos, ag->corridor.getTarget());
+    return true;
 }
 
 void NavMesh::WarpAgent(PathAgent& a, const Vector3& position) {
@@ -472,7 +498,7 @@ void NavMesh::WarpAgent(PathAgent& a, const Vector3& position) {
 }
 
 void NavMesh::PrepareAgent(PathAgent& a, float deltaTime) {
-    dtCrowdAgentParams params = ParamsOf(a);
+    dtCrowdAgentParams params = ParamsOf(a, a.canMove && a.requestActive);
     // The crowd's avoidance also keeps a radius away from the mesh's edges, which are a radius from the
     // walls already; on the last stretch it would stop the agent short of an end that lies on an edge.
     const dtCrowdAgent* ag = impl->crowd->getAgent(a.crowdIndex);
@@ -491,6 +517,16 @@ void NavMesh::PrepareAgent(PathAgent& a, float deltaTime) {
         if (Moved(foot, ToVector(impl->crowd->getAgent(a.crowdIndex)->npos))) Follow(a, foot);
     }
     if (a.crowdIndex < 0) return;
+
+    // Held still, the agent keeps its destination but gives the crowd no target, so it costs no steering;
+    // released, it plans again from where it stands.
+    if (!a.canMove && a.requestActive && !a.held) {
+        impl->crowd->resetMoveTarget(a.crowdIndex);
+        a.held = true;
+    } else if (a.canMove && a.held) {
+        a.held = false;
+        if (a.requestActive && !a.planRequested) Plan(a, a.plannedDestination);
+    }
 
     if (a.canSearch && a.destination != a.plannedDestination) {
         a.planRequested = true;
@@ -511,11 +547,15 @@ void NavMesh::FinishAgent(PathAgent& a, float deltaTime) {
     }
     if (a.canMove) {
         Transform* t = a.GetTransform();
-        t->SetPosition(ToVector(ag->npos) + Vector3(0.0f, a.baseOffset, 0.0f));
+        a.velocity = ToVector(ag->vel);
+        const Vector3 position = ToVector(ag->npos) + Vector3(0.0f, a.baseOffset, 0.0f);
+        if (a.updateRotation) {
+            t->SetPositionAndRotation(position, Facing(a, t->Rotation(), deltaTime));
+        } else {
+            t->SetPosition(position);
+        }
         a.writtenPosition = t->Position();
         a.hasWritten = true;
-        a.velocity = ToVector(ag->vel);
-        if (a.updateRotation) Face(a, deltaTime);
     } else {
         a.velocity = Vector3(0.0f);
     }
@@ -532,20 +572,15 @@ void NavMesh::FinishAgent(PathAgent& a, float deltaTime) {
     }
 }
 
-void NavMesh::Face(PathAgent& a, float deltaTime) {
+Quaternion NavMesh::Facing(const PathAgent& a, const Quaternion& current, float deltaTime) {
     const Vector3 flat(a.velocity.x, 0.0f, a.velocity.z);
     const float speed = glm::length(flat);
-    if (speed < 0.05f) return;  // standing: keep the facing it had
-    Transform* t = a.GetTransform();
+    if (speed < 0.05f) return current;  // standing: keep the facing it had
     const Quaternion goal = Math::LookRotation(flat / speed);
-    if (a.angularSpeed <= 0.0f) {
-        t->SetRotation(goal);
-        return;
-    }
-    const Quaternion current = t->Rotation();
+    if (a.angularSpeed <= 0.0f) return goal;
     const float angle = Math::Angle(current, goal);
     const float turn = a.angularSpeed * deltaTime;
-    t->SetRotation(angle <= turn ? goal : glm::normalize(glm::slerp(current, goal, turn / angle)));
+    return angle <= turn ? goal : glm::normalize(glm::slerp(current, goal, turn / angle));
 }
 
 bool NavMesh::AgentOnMesh(const PathAgent& a) const {

@@ -83,9 +83,11 @@ private:
     void Join(PathAgent& agent);
     void Leave(PathAgent& agent);
     void Plan(PathAgent& agent);
+    void Plan(PathAgent& agent, Vector3 goal);
+    bool Retarget(PathAgent& agent, unsigned polygon, const float* target);
     void Teleport(PathAgent& agent, const Vector3& position);
     void Follow(PathAgent& agent, const Vector3& foot);
-    void Face(PathAgent& agent, float deltaTime);
+    static Quaternion Facing(const PathAgent& agent, const Quaternion& current, float deltaTime);
     void PrepareAgent(PathAgent& agent, float deltaTime);
     void FinishAgent(PathAgent& agent, float deltaTime);
     void UpdateObstacles();

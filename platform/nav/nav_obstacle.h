@@ -21,8 +21,8 @@ public:
 
     Vector3 center{0.0f};         // local units
     Vector3 size{1.0f};           // local units
-    float moveThreshold = 0.1f;   // world units of travel before the hole is cut again while moving
-    float turnThreshold = 10.0f;  // degrees of turn before the hole is cut again while moving
+    float moveThreshold = 0.5f;   // world units of travel before the hole is cut again while moving
+    float turnThreshold = 30.0f;  // degrees of turn before the hole is cut again while moving
 
     bool IsCarved() const { return carved; }  // the hole is in the mesh (tiles may still be rebuilding)
 

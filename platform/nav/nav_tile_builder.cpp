@@ -1,12 +1,15 @@
 #include "platform/nav/nav_tile_builder.h"
 
+#include <DetourAlloc.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
+#include <RecastAlloc.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace Platform::NavInternal {
 
@@ -18,7 +21,26 @@ public:
     QuietContext() : rcContext(false) {}
 };
 
+void* DetourAllocate(size_t size, dtAllocHint) {
+    return ::operator new(size, std::nothrow);
+}
+void* RecastAllocate(size_t size, rcAllocHint) {
+    return ::operator new(size, std::nothrow);
+}
+void Release(void* ptr) {
+    ::operator delete(ptr);
+}
+
 }  // namespace
+
+void InstallAllocators() {
+    static const bool installed = [] {
+        dtAllocSetCustom(&DetourAllocate, &Release);
+        rcAllocSetCustom(&RecastAllocate, &Release);
+        return true;
+    }();
+    (void)installed;
+}
 
 // Grid
 // ---------------------------------------------------------------------------------------------------------
@@ -178,11 +200,11 @@ bool BuildTileLayers(const NavMeshBuilder& geometry, const std::vector<unsigned 
 // ---------------------------------------------------------------------------------------------------------
 
 LinearAllocator::~LinearAllocator() {
-    for (void* p : overflow) std::free(p);
+    for (void* p : overflow) ::operator delete(p);
 }
 
 void LinearAllocator::reset() {
-    for (void* p : overflow) std::free(p);
+    for (void* p : overflow) ::operator delete(p);
     overflow.clear();
     if (needed > buffer.size()) buffer.resize(needed + needed / 2);
     top = 0;
@@ -197,7 +219,8 @@ void* LinearAllocator::alloc(const size_t size) {
         top += rounded;
         return p;
     }
-    void* p = std::malloc(size);  // this rebuild did not fit; the buffer grows at the next reset
+    void* p =
+        ::operator new(size, std::nothrow);  // this rebuild did not fit; the buffer grows at the next reset
     if (p != nullptr) overflow.push_back(p);
     return p;
 }

@@ -13,6 +13,10 @@
 
 namespace Platform::NavInternal {
 
+// Routes Recast's and Detour's heap through operator new, like the rest of the engine (so allocation
+// counters see it). Called before the first use of either library; later calls do nothing.
+void InstallAllocators();
+
 // Voxel sizes derived from the settings, and the grid of tiles over the geometry's bounds.
 struct TileGrid {
     float cs = 0.0f, ch = 0.0f;

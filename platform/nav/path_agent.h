@@ -95,6 +95,7 @@ private:
     bool arrived = false;
     bool requestActive = false;  // the crowd holds a move target
     bool pathPartial = false;
+    bool held = false;         // canMove is false: the crowd has no target for it meanwhile
     float repathTimer = 0.0f;  // seconds since the last plan
     Vector3 velocity{0.0f};
     Vector3 writtenPosition{0.0f};  // where the agent last put its object

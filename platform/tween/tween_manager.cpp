@@ -127,19 +127,28 @@ Tween TweenManager::ShakeRotation(Transform* target, float duration, const Vecto
 
 void TweenManager::BuildShake(Record& r, const Vector3& strength, int vibrato, float randomness,
                               bool fadeOut) {
-    // Swings at evenly spaced times: rest, n - 1 swings alternating sides, rest.
-    const int segments = std::max(2, static_cast<int>(std::lround(static_cast<float>(vibrato) * r.duration)));
+    // Swings at evenly spaced times: rest, segments - 1 swings alternating sides, rest.
+    const int wanted = static_cast<int>(std::lround(static_cast<float>(vibrato) * r.duration));
+    const int segments = std::clamp(wanted, 2, static_cast<int>(kShakeKeys) - 1);
+    if (freeShakeBlocks.empty()) {
+        r.shakeBlock = static_cast<std::uint32_t>(shakeBlocks.size());
+        shakeBlocks.emplace_back();
+    } else {
+        r.shakeBlock = freeShakeBlocks.back();
+        freeShakeBlocks.pop_back();
+    }
+    r.shakeSegments = static_cast<std::uint32_t>(segments);
+    auto& offsets = shakeBlocks[r.shakeBlock];
     const float spread = std::clamp(randomness, 0.0f, 180.0f);
-    r.shakeOffsets.clear();  // keeps its capacity for the next shake of this record
-    r.shakeOffsets.push_back(Vector3(0.0f));
+    offsets[0] = Vector3(0.0f);
     Vector3 direction = RandomDirection(shakeRandom);
     for (int k = 1; k < segments; ++k) {
         if (k > 1) direction = Deviate(-direction, spread, shakeRandom);
         const float fade =
             fadeOut ? 1.0f - static_cast<float>(k - 1) / static_cast<float>(segments - 1) : 1.0f;
-        r.shakeOffsets.push_back(strength * direction * fade);
+        offsets[static_cast<std::size_t>(k)] = strength * direction * fade;
     }
-    r.shakeOffsets.push_back(Vector3(0.0f));
+    offsets[static_cast<std::size_t>(segments)] = Vector3(0.0f);
 }
 
 // Handles
@@ -228,11 +237,12 @@ void TweenManager::Apply(Record& r, Transform& target, float e) {
             target.SetLocalScale(r.fromVector + (r.toVector - r.fromVector) * e);
             break;
         case Kind::Shake: {
-            const std::size_t segments = r.shakeOffsets.size() - 1;
+            const auto& offsets = shakeBlocks[r.shakeBlock];
+            const std::size_t segments = r.shakeSegments;
             const float s = std::clamp(e, 0.0f, 1.0f) * static_cast<float>(segments);
             const std::size_t k = std::min(static_cast<std::size_t>(s), segments - 1);
             const float f = s - static_cast<float>(k);
-            const Vector3 offset = r.shakeOffsets[k] + (r.shakeOffsets[k + 1] - r.shakeOffsets[k]) * f;
+            const Vector3 offset = offsets[k] + (offsets[k + 1] - offsets[k]) * f;
             target.SetLocalRotation(r.fromRotation * Math::Euler(offset));
             break;
         }
@@ -275,6 +285,7 @@ void TweenManager::Retire(std::uint32_t index) {
     Record& r = records[index];
     r.state = State::Dead;
     ++r.generation;
+    if (r.kind == Kind::Shake) freeShakeBlocks.push_back(r.shakeBlock);
     r.target.Reset();
     --live;
     dirty = true;

@@ -12,6 +12,7 @@
 // - Records are pooled: in steady state advancing, finishing and making tweens allocate nothing (a
 //   completion callback whose captures exceed std::function's small buffer allocates when it is set).
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -39,7 +40,8 @@ public:
     Tween Scale(Transform* target, const Vector3& to, float duration);  // local scale
     // Jitters the local rotation around where it starts and comes back to it exactly: `vibrato` swings per
     // second, each at most `strength` degrees per axis, each swing's direction turned up to `randomness`
-    // degrees (0..180) from the opposite of the last; `fadeOut` shrinks the swings towards the end.
+    // degrees (0..180) from the opposite of the last; `fadeOut` shrinks the swings towards the end. At most
+    // 64 swings: longer shakes space them further apart.
     Tween ShakeRotation(Transform* target, float duration, const Vector3& strength, int vibrato,
                         float randomness, bool fadeOut);
 
@@ -80,7 +82,8 @@ private:
         Vector3 toVector{0.0f};
         Quaternion fromRotation{1.0f, 0.0f, 0.0f, 0.0f};  // Shake: the local rotation it returns to
         Quaternion toRotation{1.0f, 0.0f, 0.0f, 0.0f};
-        std::vector<Vector3> shakeOffsets;  // Euler degrees at evenly spaced times, zero at both ends
+        std::uint32_t shakeBlock = 0;  // Shake: its offsets in shakeBlocks
+        std::uint32_t shakeSegments = 0;
         std::function<void()> onComplete;
     };
 
@@ -99,6 +102,10 @@ private:
     std::vector<Record> records;
     std::vector<std::uint32_t> running;  // indices in the order the tweens were made; dead ones until Compact
     std::vector<std::uint32_t> freeSlots;
+    // Shake offsets (Euler degrees at evenly spaced times, zero at both ends), one block per running shake.
+    static constexpr std::size_t kShakeKeys = 65;  // at most 64 swings
+    std::vector<std::array<Vector3, kShakeKeys>> shakeBlocks;
+    std::vector<std::uint32_t> freeShakeBlocks;
     int live = 0;
     bool dirty = false;  // `running` holds dead entries
     Ease defaultEase = Ease::OutQuad;
