@@ -15,6 +15,18 @@ void Basis(const Vector3& n, Vector3& a, Vector3& b) {
 }
 }  // namespace
 
+DebugDraw::DebugDraw(Engine& owner) : engine(owner) {
+    engine.AddSystem(FrameStage::Input, this);
+}
+
+DebugDraw::~DebugDraw() {
+    engine.RemoveSystem(this);
+}
+
+void DebugDraw::Step(FrameStage stage) {
+    if (stage == FrameStage::Input) lines.clear();
+}
+
 void DebugDraw::Line(const Vector3& from, const Vector3& to, const Color& color) {
     lines.push_back({from, to, color});
 }

@@ -5,7 +5,8 @@
 // A room that has shapes to show implements DebugShapeSource and registers it once:
 //     engine.Service<DebugDraw>().AddSource(this);   // and RemoveSource(this) before it goes away
 // Sources are asked for their lines only on frames that show them, so they cost nothing otherwise. Code can
-// also add one-frame lines directly (Line, Box, ...); the list is cleared after each drawn frame.
+// also add one-frame lines directly (Line, Box, ...); the list empties at the start of every frame (the input
+// step), drawn or not, so headless runs never pile lines up.
 
 #include <cstdint>
 #include <span>
@@ -30,9 +31,11 @@ struct DebugLine {
     Color color;
 };
 
-class DebugDraw final : public EngineService {
+class DebugDraw final : public EngineService, public FrameSystem {
 public:
-    explicit DebugDraw(Engine&) {}
+    explicit DebugDraw(Engine& engine);
+    ~DebugDraw() override;
+    void Step(FrameStage stage) override;
 
     // Shapes, as lines.
     void Line(const Vector3& from, const Vector3& to, const Color& color);
@@ -47,12 +50,13 @@ public:
     void AddSource(DebugShapeSource* source);
     void RemoveSource(DebugShapeSource* source);
 
-    // Renderer side: gather this frame's lines from every source, read them, then clear.
+    // Renderer side: gather this frame's lines from every source and read them.
     void Collect();
     std::span<const DebugLine> Lines() const { return lines; }
     void Clear() { lines.clear(); }
 
 private:
+    Engine& engine;
     std::vector<DebugLine> lines;
     std::vector<DebugShapeSource*> sources;
 };

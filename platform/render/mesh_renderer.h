@@ -43,9 +43,10 @@ public:
     void OnDisable() override;
     void VisitFields(FieldVisitor& visitor) override;
 
-    std::int32_t worldSlot = -1;  // RenderWorld side: index in its renderer list
-
 private:
+    friend class RenderWorld;
+    std::int32_t worldSlot = -1;  // index in the render world's list while enabled
+
     PrimitiveShape shape = PrimitiveShape::Box;
     const Mesh* custom = nullptr;
     std::vector<AssetRef<Material>> materials;

@@ -232,7 +232,8 @@ TEST(DebugDraw, SourcesDrawOnlyWhenCollected) {
                     std::abs(length - 6) < 1e-4f);
         EXPECT_NEAR(std::abs(l.from.x), 3.0f, 1e-4f);  // turned 90°: z half size along x
     }
-    draw.Clear();
+    engine.Frame(1.0f / 60.0f);  // a new frame starts empty
+    EXPECT_TRUE(draw.Lines().empty());
     draw.RemoveSource(&boxes);
     draw.Collect();
     EXPECT_TRUE(draw.Lines().empty());

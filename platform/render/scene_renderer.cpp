@@ -58,12 +58,11 @@ void SceneRenderer::DrawWorld(Camera& camera) {
     gl.DrawWorldTriangles(effects.StripVertices(), effects.StripIndices(), 0, BlendMode::Additive,
                           viewProjection);
     for (const Pass& pass : passes) pass(gl, lists, view);
-    DebugDraw& debug = engine.Service<DebugDraw>();
     if (showDebugShapes) {
+        DebugDraw& debug = engine.Service<DebugDraw>();
         debug.Collect();
         gl.DrawLines(debug.Lines(), lists.Constants().viewProjection);
     }
-    debug.Clear();
 }
 
 }  // namespace Platform
