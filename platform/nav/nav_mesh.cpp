@@ -679,9 +679,9 @@ void NavMesh::UpdateObstacles() {
         o->lastPose = pose;
     }
 
+    // One tile per call; a tile that fails (gone since the obstacle touched it) does not hold up the rest.
     bool upToDate = false;
-    for (int i = 0; i < kMaxTileUpdatesPerStep && !upToDate; ++i)
-        if (dtStatusFailed(im.cache->update(0.0f, im.mesh, &upToDate))) break;
+    for (int i = 0; i < kMaxTileUpdatesPerStep && !upToDate; ++i) im.cache->update(0.0f, im.mesh, &upToDate);
     im.upToDate = upToDate;
 }
 
