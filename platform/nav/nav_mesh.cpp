@@ -228,8 +228,8 @@ bool NavMesh::Build(const NavMeshBuilder& geometry, const NavMeshSettings& build
     }
 
     im.crowd->getEditableFilter(0)->setIncludeFlags(kWalkFlag);
-    // Avoidance presets by AvoidanceQuality: velocity samples of 10 (None, Low), 14 (Medium) and 21 (High)
-    // per iteration.
+    // Avoidance presets by AvoidanceQuality (divisions, rings, passes): 11 velocity samples (Low), 2 passes
+    // of 15 (Medium), 3 passes of 22 (High). None never samples.
     dtObstacleAvoidanceParams avoid = *im.crowd->getObstacleAvoidanceParams(0);
     avoid.velBias = 0.5f;
     const unsigned char presets[4][3] = {{5, 2, 1}, {5, 2, 1}, {7, 2, 2}, {7, 3, 3}};
