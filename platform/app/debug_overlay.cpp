@@ -4,7 +4,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
-#include "platform/app/field_printer.h"
+#include "platform/assets/field_dump.h"
 
 namespace Platform {
 
@@ -58,8 +58,8 @@ void DebugOverlay::Inspector(Engine& engine) {
                     if (c->IsDestroyed()) continue;
                     std::string type = c->TypeName();
                     if (ImGui::TreeNode(c.get(), "[%s]", type.empty() ? "component" : type.c_str())) {
-                        for (const FieldPrinter::Line& line : FieldPrinter::Print(*c))
-                            ImGui::TextWrapped("%s: %s", line.name.c_str(), line.value.c_str());
+                        const std::string fields = FieldDump::DumpFields(*c);
+                        ImGui::TextUnformatted(fields.c_str(), fields.c_str() + fields.size());
                         ImGui::TreePop();
                     }
                 }

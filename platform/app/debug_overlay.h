@@ -1,8 +1,8 @@
 #pragma once
 // The debug overlay (F1), drawn with Dear ImGui over the frame: frame time, draw calls, triangles, live
-// objects, a scene-tree inspector printing each component's declared fields, and a switch for the debug
-// shapes (physics, sensors, navmesh: whatever feeds DebugDraw). Its ImGui draw data goes through the GL back
-// end's screen pass, so it needs no GL loader of its own and runs on ES and desktop contexts alike.
+// objects, a scene-tree inspector printing each component's declared fields (FieldDump), and a switch for the
+// debug shapes (physics, sensors, navmesh: whatever feeds DebugDraw). Its ImGui draw data goes through the GL
+// back end's screen pass, so it needs no GL loader of its own and runs on ES and desktop contexts alike.
 
 #include <cstdint>
 #include <vector>

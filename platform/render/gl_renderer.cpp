@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include <epoxy/gl.h>
 #include <stb/stb_image.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/assets/resources.h"
 #include "platform/log/log.h"
 #include "platform/render/texture_names.h"
 
@@ -348,13 +350,15 @@ std::uint32_t GlRenderer::TextureFor(std::uint32_t textureId) {
     if (textureId == 0) return white;
     auto found = textures.find(textureId);
     if (found != textures.end()) return found->second != 0 ? found->second : white;  // 0: failed to load
-    std::string name = TextureNames::Name(textureId);
-    std::string path = (TextureNames::AssetRoot() / name).string();
+    const std::string name = TextureNames::Name(textureId);
+    std::filesystem::path path;
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    stbi_uc* pixels = nullptr;
+    if (Resources::IsValidName(name) && Resources::Find(name, path) == Resources::PathStatus::Found)
+        pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
     GLuint texture = white;
     if (pixels == nullptr) {
-        Log::Error("Renderer: cannot read the image assets/" + name);
+        Log::Error("Renderer: cannot read the image " + Resources::Label(name));
     } else {
         texture = CreateTexture(w, h, pixels);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

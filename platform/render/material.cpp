@@ -1,14 +1,12 @@
 #include "platform/render/material.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/resources.h"
 #include "platform/log/log.h"
 #include "platform/render/texture_names.h"
 
@@ -88,21 +86,6 @@ bool ReadColor(const Json& j, const std::string& pointer, Color& out, std::strin
     return true;
 }
 
-bool ValidName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.find('\\') != std::string_view::npos ||
-        name.find('\0') != std::string_view::npos)
-        return false;
-    std::size_t start = 0;
-    while (start <= name.size()) {
-        std::size_t end = name.find('/', start);
-        if (end == std::string_view::npos) end = name.size();
-        std::string_view part = name.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 struct Cache {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<const Material>, std::less<>> loaded;
@@ -159,7 +142,7 @@ std::shared_ptr<const Material> Material::Parse(std::string materialName, std::s
                 return nullptr;
             }
             m->texture = value.get<std::string>();
-            if (!m->texture.empty() && !ValidName(m->texture)) {
+            if (!m->texture.empty() && !Resources::IsValidName(m->texture)) {
                 error = pointer + ": expected an image path under assets/, found \"" + m->texture + "\"";
                 return nullptr;
             }
@@ -199,21 +182,29 @@ std::shared_ptr<const Material> AssetLoader<Material>::Load(std::string_view nam
         auto found = cache.loaded.find(name);
         if (found != cache.loaded.end()) return found->second;
     }
-    std::string label = "assets/materials/" + std::string(name) + ".json";
-    if (!ValidName(name)) {
-        Log::Error("Material: refused name \"" + std::string(name) + "\"");
-        return nullptr;
+    std::string path = "materials/";
+    path += name;
+    path += ".json";
+    std::filesystem::path found;
+    switch (Resources::IsValidName(path) ? Resources::Find(path, found) : Resources::PathStatus::Refused) {
+        case Resources::PathStatus::Refused: {
+            std::string line = "Material: refused name \"";
+            line += name;
+            line += "\"";
+            Log::Error(line);
+            return nullptr;
+        }
+        case Resources::PathStatus::Missing:
+            Log::Error(Resources::Label(path) + ": no such material");
+            return nullptr;
+        case Resources::PathStatus::Found:
+            break;
     }
-    std::ifstream file(TextureNames::AssetRoot() / "materials" / (std::string(name) + ".json"),
-                       std::ios::binary);
-    if (!file) {
-        Log::Error(label + ": no such material");
-        return nullptr;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
+    std::string text;
+    if (!Resources::ReadText(path, text)) return nullptr;  // the store logged why
+    const std::string label = Resources::Label(path);
     std::string error;
-    std::shared_ptr<const Material> material = Material::Parse(std::string(name), text.str(), error);
+    std::shared_ptr<const Material> material = Material::Parse(std::string(name), text, error);
     if (!material) {
         Log::Error(label + ": " + error);
         return nullptr;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/assets/resources.h"
 #include "platform/camera/camera_components.h"
 #include "platform/device/screen.h"
 #include "platform/fx/fx_system.h"
@@ -142,11 +143,11 @@ struct MaterialFiles : ::testing::Test {
     MaterialFiles() {
         root = std::filesystem::temp_directory_path() / ("tb_materials_" + std::to_string(::getpid()));
         std::filesystem::create_directories(root / "materials");
-        setenv("TRAILBLADE_ASSETS", root.c_str(), 1);
+        Resources::SetRoot(root);
         AssetLoader<Material>::ClearCache();
     }
     ~MaterialFiles() override {
-        unsetenv("TRAILBLADE_ASSETS");
+        Resources::SetRoot({});
         AssetLoader<Material>::ClearCache();
         std::filesystem::remove_all(root);
     }

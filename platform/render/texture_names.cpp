@@ -1,6 +1,5 @@
 #include "platform/render/texture_names.h"
 
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -21,12 +20,6 @@ Table& Names() {
 }
 
 }  // namespace
-
-std::filesystem::path TextureNames::AssetRoot() {
-    const char* env = std::getenv("TRAILBLADE_ASSETS");
-    return env != nullptr && *env != '\0' ? std::filesystem::path(env)
-                                          : std::filesystem::path(TB_SOURCE_ASSET_DIR);
-}
 
 std::uint32_t TextureNames::Intern(std::string_view name) {
     if (name.empty()) return 0;
