@@ -257,6 +257,36 @@ TEST_F(NavFixture, DoorObstacleBlocksTheGapUntilItSwingsOpen) {
     EXPECT_EQ(nav.FindPath(start, goal, path), NavPathStatus::Complete);
 }
 
+TEST_F(NavFixture, RebuildTilesTakesInChangedGeometryAndKeepsObstacles) {
+    Ground(10, 5);
+    WallAlongZ(-5, -1.5f);
+    WallAlongZ(1.5f, 5);
+    SceneObject* post = engine.CreateObject("post", level->GetTransform());
+    post->GetTransform()->SetPosition({-2, 1, 3});  // in one of the tiles rebuilt below
+    post->AddComponent<NavObstacle>()->size = {1, 2, 1};
+    ASSERT_TRUE(nav.Build(*level));
+    engine.Frame(kStep);
+    NavPath path;
+    ASSERT_EQ(nav.FindPath({-5, 0, 0}, {8, 0, 0}, path), NavPathStatus::Complete);
+    NavHit hit;
+    ASSERT_FALSE(nav.SamplePosition({-2, 0, 3}, 0.3f, hit));
+
+    // The gap is bricked up for good: only the tiles around it are voxelised again.
+    NavMeshBuilder bricked;
+    bricked.Gather(*level);
+    bricked.AddBox(Matrix4(1.0f), {0, 1, 0}, {0.5f, 2, 3}, false);
+    ASSERT_TRUE(nav.RebuildTiles(bricked, {-1, 0, -2}, {1, 2, 2}));
+    engine.Frame(kStep);
+    EXPECT_EQ(nav.FindPath({-5, 0, 0}, {8, 0, 0}, path), NavPathStatus::Partial);
+    EXPECT_FALSE(nav.SamplePosition({-2, 0, 3}, 0.3f, hit));  // the obstacle is cut into the new tiles too
+
+    NavMeshBuilder open;
+    open.Gather(*level);
+    ASSERT_TRUE(nav.RebuildTiles(open, {-1, 0, -2}, {1, 2, 2}));
+    engine.Frame(kStep);
+    EXPECT_EQ(nav.FindPath({-5, 0, 0}, {8, 0, 0}, path), NavPathStatus::Complete);
+}
+
 void AddGround(const SceneObject& root, NavMeshBuilder& builder) {
     (void)root;
     // Two triangles of one quad, wound opposite ways: both count as floor.
