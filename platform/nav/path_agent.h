@@ -1,15 +1,17 @@
 #pragma once
 // PathAgent: walks its object over the level's navmesh to `destination`, steering around other agents.
 //
-// Planning. Setting `destination` plans a path to it in the next navigation step, and while `canSearch` is
-// true the agent also re-plans every `repathRate` seconds until it has arrived; with `canSearch` false it
-// plans only when told to (SearchPath). A destination off the mesh is replaced by the nearest point of the
-// mesh, and an unreachable one by the nearest point the agent can reach: the path ends there.
+// Planning. While `canSearch` is true, a changed `destination` is planned in the next navigation step, and a
+// path that ends short of its destination is looked at again every `repathRate` seconds (a door may have
+// opened); with `canSearch` false the agent plans only when told to (SearchPath). A destination off the mesh
+// is replaced by the nearest point of the mesh, an unreachable one by the nearest point the agent can reach:
+// the path ends there.
 //
 // Moving. The agent owns its object's world position while `canMove` is true: each navigation step it
 // writes where the crowd moved it (its foot on the mesh, raised by `baseOffset`) and, with `updateRotation`,
 // turns it towards its velocity at up to `angularSpeed`. With `canMove` false the object stays where it is
-// and the agent follows it instead. Moving the object while the agent drives it teleports the agent.
+// and the agent follows it instead, keeping its destination but steering nowhere; released, it plans again
+// from where it stands. Moving the object while the agent drives it teleports the agent.
 //
 // Arriving. OnTargetReached() runs once per planned destination, in the navigation step the agent comes
 // within `stoppingDistance` of the end of its path (also when that end is only the nearest reachable point);
@@ -42,7 +44,7 @@ public:
     // -------------------------------------------------------------------------------------------------------
     Vector3 destination = NoDestination();  // world; planned when changed (see above)
     bool canSearch = true;                  // false: plans only on SearchPath()
-    float repathRate = 0.5f;                // seconds between automatic re-plans
+    float repathRate = 0.5f;                // seconds between second looks at a path that falls short
     // Plans a path to `destination` now (the crowd takes it up in this frame's navigation step). Arms the
     // arrival notification again.
     void SearchPath();
@@ -68,7 +70,7 @@ public:
     // State
     // -------------------------------------------------------------------------------------------------------
     bool IsOnNavMesh() const;  // joined a built mesh at a point on it
-    bool HasPath() const;      // following a planned path (not pending, not arrived)
+    bool HasPath() const;      // has a planned path it has not finished (held ones included)
     bool PathPending() const;  // a plan was asked for and is not ready yet
     bool ReachedEndOfPath() const { return arrived; }
     bool PathIsPartial() const { return pathPartial; }  // the last path ends short of the destination
