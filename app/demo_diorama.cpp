@@ -7,8 +7,11 @@
 #include "platform/camera/virtual_camera.h"
 #include "platform/fx/lightning_bolt.h"
 #include "platform/fx/particle_system.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/sensors/range_sensor.h"
 #include "platform/time/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -65,9 +68,14 @@ void Figure(Engine& engine, const Vector3& at, const AssetRef<Material>& body, c
             bool walks) {
     SceneObject* root = engine.CreateObject("Figure");
     root->GetTransform()->SetPosition(at);
-    if (walks) root->AddComponent<DemoWalk>();
+    if (walks) {
+        root->AddComponent<DemoWalk>();
+        root->AddComponent<RangeSensor>()->SetRange(1.5f);
+    }
     Solid(engine, "Body", PrimitiveShape::Capsule, {0.0f, 0.75f, 0.0f}, {0.55f, 0.45f, 0.45f}, body,
-          root->GetTransform());
+          root->GetTransform())
+        ->GetSceneObject()
+        ->AddComponent<CapsuleCollider>();
     Solid(engine, "Head", PrimitiveShape::Sphere, {0.0f, 1.45f, 0.0f}, {0.45f, 0.45f, 0.45f}, skin,
           root->GetTransform());
 }
@@ -103,6 +111,7 @@ void DemoDiorama::Build(Engine& engine) {
     MeshRenderer* crate =
         Solid(engine, "Probe Crate", PrimitiveShape::Box, kCratePosition, Vector3(kCrateSize), wood);
     crate->GetTransform()->SetEulerAngles({0.0f, kCrateYaw, 0.0f});
+    crate->GetSceneObject()->AddComponent<BoxCollider>();
     Solid(engine, "Crate", PrimitiveShape::RoundedBox, {-3.0f, 0.4f, 3.4f}, Vector3(0.8f), wood);
     Solid(engine, "Tower", PrimitiveShape::Cylinder, {2.8f, 1.5f, 4.8f}, {1.6f, 1.5f, 1.6f}, stone);
     Solid(engine, "Roof", PrimitiveShape::Cone, {2.8f, 3.6f, 4.8f}, {2.2f, 1.2f, 2.2f}, Look("roof"));

@@ -2,7 +2,8 @@
 // The windowed demo until the game runs in the window: a small diorama built in code — a ground, crates, a
 // tower, trees and a few capsule figures, lit by a low sun with shadows, seen through a virtual camera tilted
 // down like the game's, with sparks over the tower, a lightning bolt and a title on the canvas. One figure
-// walks a loop; the camera stays put.
+// walks a loop; the camera stays put. The crate and the figures carry colliders and the walker a range
+// sensor, for the overlay's debug shapes.
 //
 // It doubles as the screenshot test's scene: Probes() says where, in the picture, the test should look.
 

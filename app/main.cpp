@@ -17,7 +17,9 @@
 #include "platform/device/screen.h"
 #include "platform/fx/fx_components.h"
 #include "platform/log/log.h"
+#include "platform/physics/physics_components.h"
 #include "platform/render/render_components.h"
+#include "platform/sensors/sensor_components.h"
 #include "platform/ui/ui_components.h"
 #if TB_HAVE_HEADLESS
 #include "platform/headless/headless_runner.h"
@@ -78,6 +80,8 @@ int RunWindow(int argc, char** argv) {
     RegisterRenderComponents();
     RegisterFxComponents();
     RegisterUiComponents();
+    RegisterPhysicsComponents();
+    RegisterSensorComponents();
     Engine engine;
     Trailblade::DemoDiorama::Build(engine);
     WindowRunner runner(engine, options);

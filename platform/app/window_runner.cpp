@@ -80,6 +80,7 @@ bool WindowRunner::Open() {
     scene = std::make_unique<SceneRenderer>(engine, *gl);
     overlay = std::make_unique<DebugOverlay>(window, context, *gl);
     if (options.showOverlay) overlay->Toggle();
+    shapes = std::make_unique<SceneDebugShapes>(engine);
     DisplayMetrics metrics = DisplayMetrics::Query(SDL_GetWindowDisplayIndex(window));
     Screen::SetDpi(metrics.diagonalDpi);
     UpdateDrawableSize();
@@ -90,6 +91,7 @@ bool WindowRunner::Open() {
 void WindowRunner::Close() {
     if (window == nullptr && context == nullptr) return;
     if (context != nullptr) SDL_GL_MakeCurrent(window, context);
+    shapes.reset();
     overlay.reset();
     scene.reset();
     gl.reset();

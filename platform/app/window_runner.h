@@ -18,6 +18,7 @@
 
 #include "platform/app/application_focus.h"
 #include "platform/app/debug_overlay.h"
+#include "platform/app/scene_debug_shapes.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/scene/engine.h"
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<GlRenderer> gl;
     std::unique_ptr<SceneRenderer> scene;
     std::unique_ptr<DebugOverlay> overlay;
+    std::unique_ptr<SceneDebugShapes> shapes;
 
     int drawableWidth = 1, drawableHeight = 1;  // pixels
     int windowWidth = 1, windowHeight = 1;      // points

@@ -44,3 +44,43 @@ TEST(WindowRunner, PointerPositionsBecomeBottomLeftPixels) {
 
 }  // namespace
 }  // namespace Platform
+
+#include "platform/app/scene_debug_shapes.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/sensors/range_sensor.h"
+
+namespace Platform {
+namespace {
+
+// The overlay's shapes: colliders where physics placed them and sensor ranges, only when asked.
+TEST(SceneDebugShapes, DrawsCollidersAndSensorsWhereTheyAre) {
+    Engine engine;
+    SceneObject* crate = engine.CreateObject("crate");
+    crate->GetTransform()->SetPosition({3, 0, 0});
+    crate->AddComponent<BoxCollider>()->SetSize({2, 2, 2});
+    SceneObject* hero = engine.CreateObject("hero");
+    hero->AddComponent<CapsuleCollider>()->SetTrigger(true);
+    hero->AddComponent<RangeSensor>()->SetRange(4.0f);
+    SceneDebugShapes shapes(engine);
+    engine.Frame(1.0f / 60.0f);  // a physics step places the bodies
+    DebugDraw& draw = engine.Service<DebugDraw>();
+    EXPECT_TRUE(draw.Lines().empty());
+    draw.Collect();
+    int boxEdges = 0, trigger = 0, onSensorSphere = 0;
+    for (const DebugLine& l : draw.Lines()) {
+        if (l.color.g == 1.0f && l.color.r < 0.5f) {  // solid: the crate's edges, around x = 3
+            ++boxEdges;
+            EXPECT_NEAR(std::abs(l.from.x - 3.0f), 1.0f, 1e-4f);
+        }
+        trigger += l.color.r == 1.0f && l.color.b < 0.5f ? 1 : 0;
+        onSensorSphere +=
+            std::abs(glm::length(l.from) - 4.0f) < 1e-3f && std::abs(glm::length(l.to) - 4.0f) < 1e-3f;
+    }
+    EXPECT_EQ(boxEdges, 12);
+    EXPECT_GT(trigger, 0);
+    EXPECT_EQ(onSensorSphere, 3 * 24);  // the sensor's three great circles around the hero at the origin
+}
+
+}  // namespace
+}  // namespace Platform

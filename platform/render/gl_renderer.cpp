@@ -520,7 +520,7 @@ void GlRenderer::DrawLines(std::span<const DebugLine> lines, const Matrix4& view
         lineScratch.push_back({l.from, {}, color});
         lineScratch.push_back({l.to, {}, color});
     }
-    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_DEPTH_TEST);  // shapes inside their meshes (colliders) must still show
     glDepthMask(GL_FALSE);
     SetBlend(BlendMode::Alpha);
     stream.Use();
@@ -535,6 +535,7 @@ void GlRenderer::DrawLines(std::span<const DebugLine> lines, const Matrix4& view
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::DrawWorldTriangles(std::span<const WorldVertex> vertices,
