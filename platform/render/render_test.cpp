@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/assets/resources.h"
+#include "platform/assets/template_loader.h"
 #include "platform/camera/camera_components.h"
 #include "platform/device/screen.h"
 #include "platform/fx/fx_system.h"
@@ -289,6 +290,65 @@ TEST_F(MaterialFiles, ParticlesTakeTheirLookAndWorldPlace) {
     EXPECT_EQ(additive, 1);
     EXPECT_EQ(flat, 1);
     EXPECT_EQ(textured, 1);
+}
+
+}  // namespace
+}  // namespace Platform
+
+namespace Platform {
+namespace {
+
+// The room's components as a template file names them: every declared field loads, references and material
+// assets included, and a live copy draws and drives the camera.
+TEST(RenderTemplates, CameraRigAndRenderersLoadFromATemplate) {
+    RegisterCameraComponents();
+    RegisterRenderComponents();
+    Engine engine;
+    LogCapture capture;
+    const char* text = R"({
+      "name": "Diorama",
+      "children": [
+        {"name": "Main Camera", "tag": "MainCamera",
+         "components": [{"type": "Camera", "fields": {"fieldOfView": 45, "backgroundColor": "#102030"}}]},
+        {"name": "Hero", "id": "hero", "transform": {"position": [2, 0, 3]},
+         "children": [{"name": "Body", "components": [{"type": "SkinnedPartRenderer", "fields": {
+             "shape": "Capsule", "materials": [{"asset": "demo/blue"}, {"asset": "demo/skin"}],
+             "castShadows": false}}]}]},
+        {"name": "Follow Camera", "transform": {"rotation": [60, 0, 0]},
+         "components": [{"type": "VirtualCamera", "fields": {"priority": 11, "follow": {"ref": "hero"},
+             "followOffset": [0, 6.5, -3], "damping": [0, 0, 0], "fieldOfView": 45}}]},
+        {"name": "Sun", "transform": {"rotation": [50, -30, 0]},
+         "components": [{"type": "Light", "fields": {"shadowStrength": 0.5, "ambientSky": [0.4, 0.4, 0.5]}}]}
+      ]})";
+    SceneObject* dormant = TemplateLoader::LoadTemplate(engine, text, "diorama.json", "Diorama");
+    ASSERT_NE(dormant, nullptr) << (capture.Lines().empty() ? "" : capture.Lines()[0].text);
+    SceneObject* live = engine.Instantiate(dormant);
+    engine.Frame(1.0f / 60.0f);
+
+    auto* body = live->GetComponentInChildren<SkinnedPartRenderer>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->Shape(), PrimitiveShape::Capsule);
+    ASSERT_EQ(body->MaterialCount(), 2u);
+    EXPECT_EQ(body->Materials()[1].Name(), "demo/skin");
+    EXPECT_NE(body->GetMaterial(0), &MeshRenderer::DefaultMaterial());
+    EXPECT_FALSE(body->castShadows);
+
+    Camera* camera = Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetSceneObject()->Name(), "Main Camera");
+    EXPECT_NEAR(camera->backgroundColor.b, 48.0f / 255.0f, 1e-6f);
+    // The brain put the camera on the follow camera: the hero's copy + the offset, pitched down 60°.
+    const Vector3 expected = Vector3(2, 0, 3) + Vector3(0, 6.5f, -3);
+    EXPECT_NEAR(glm::length(camera->GetTransform()->Position() - expected), 0.0f, 1e-4f);
+    EXPECT_NEAR(Math::Angle(camera->GetTransform()->Rotation(), Math::Euler({60, 0, 0})), 0.0f, 0.01f);
+    EXPECT_FLOAT_EQ(camera->FieldOfView(), 45.0f);
+
+    RenderLists lists;
+    lists.Build(engine.Service<RenderWorld>(), CameraView::From(*camera));
+    EXPECT_EQ(lists.Stats().visible, 1u);
+    EXPECT_EQ(lists.Stats().shadowCasters, 0u);
+    EXPECT_FLOAT_EQ(lists.Constants().shadowStrength, 0.5f);
+    EXPECT_TRUE(capture.Texts(LogLevel::Error).empty());
 }
 
 }  // namespace
