@@ -3,7 +3,8 @@
 //
 // Window options: --screenshot FILE --frames N (render N frames, write the last to a PNG and quit),
 // --probes FILE (with a screenshot: where the test should look, as JSON), --frames N alone (quit after N
-// frames), --fullscreen, --desktop-gl (skip the ES context), --overlay (start with the debug overlay, F1).
+// frames), --fullscreen, --desktop-gl (skip the ES context), --overlay (start with the debug overlay, F1),
+// --demo (the demo diorama, whatever the window shows by default; the screenshot test asks for it).
 // Until the game runs in the window, the window shows the demo diorama.
 
 #include <cstdlib>
@@ -66,6 +67,8 @@ int RunWindow(int argc, char** argv) {
             options.desktopGl = true;
         } else if (std::strcmp(argv[i], "--overlay") == 0) {
             options.showOverlay = true;
+        } else if (std::strcmp(argv[i], "--demo") == 0) {
+            continue;  // the demo diorama: the only windowed scene until the game runs in the window
         } else {
             Log::Error(
                 std::string("trailblade: unknown or incomplete option '") + argv[i] +

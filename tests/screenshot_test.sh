@@ -16,5 +16,5 @@ fi
 # A display of its own even when one is set, so the run never depends on the desktop it was started from.
 unset WAYLAND_DISPLAY
 export LIBGL_ALWAYS_SOFTWARE=1
-xvfb-run -a -n "${SCREENSHOT_SERVER_NUM:-99}" -s "-screen 0 1280x1024x24" "$program" --screenshot "$out/demo.png" --frames 10 --probes "$out/demo.json" "$@"
+xvfb-run -a -n "${SCREENSHOT_SERVER_NUM:-99}" -s "-screen 0 1280x1024x24" "$program" --demo --screenshot "$out/demo.png" --frames 10 --probes "$out/demo.json" "$@"
 "$check" "$out/demo.png" "$out/demo.json"
