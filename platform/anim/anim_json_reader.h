@@ -45,10 +45,7 @@ public:
     bool Vector(const nlohmann::json& value, const std::string& pointer, Vector3& out);
 
     // Message helpers.
-    static std::string Describe(const nlohmann::json& value);  // "text" (quoted), 3.5, [1,2], an object, ...
-    static std::string Quote(std::string_view text);
-    static std::string Token(std::string_view key);  // a key escaped for a JSON pointer
-    static std::string Format(float value);          // shortest round-trip text of a number
+    static std::string Format(float value);  // shortest round-trip text of a number
 
 private:
     std::string file;

@@ -1,3 +1,4 @@
+#include "platform/assets/json_text.h"
 #include "platform/anim/animation_clip.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ bool ReadProperty(const Json& curve, const std::string& pointer, AnimJsonReader&
     else if (*it == "scale")
         out = ClipProperty::Scale;
     else
-        return reader.Fail(pointer + "/property", expected, AnimJsonReader::Describe(*it));
+        return reader.Fail(pointer + "/property", expected, JsonText::Describe(*it));
     return true;
 }
 
@@ -44,7 +45,7 @@ bool ReadCurve(const Json& value, const std::string& pointer, float duration, An
     const auto keys = value.find("keys");
     if (keys == value.end() || !keys->is_array() || keys->empty())
         return reader.Fail(pointer + "/keys", "a non-empty array of keys",
-                           keys == value.end() ? "nothing" : AnimJsonReader::Describe(*keys));
+                           keys == value.end() ? "nothing" : JsonText::Describe(*keys));
     out.keys.reserve(keys->size());
     for (std::size_t i = 0; i < keys->size(); ++i) {
         const Json& key = (*keys)[i];
@@ -109,7 +110,7 @@ bool AnimationClip::Read(const Json& value, const std::string& pointer, AnimJson
     if (!reader.Boolean(value, "loop", pointer, out.loop)) return false;
     if (const auto curves = value.find("curves"); curves != value.end()) {
         if (!curves->is_array())
-            return reader.Fail(pointer + "/curves", "an array of curves", AnimJsonReader::Describe(*curves));
+            return reader.Fail(pointer + "/curves", "an array of curves", JsonText::Describe(*curves));
         out.curves.resize(curves->size());
         for (std::size_t i = 0; i < curves->size(); ++i)
             if (!ReadCurve((*curves)[i], pointer + "/curves/" + std::to_string(i), out.duration, reader,
@@ -118,7 +119,7 @@ bool AnimationClip::Read(const Json& value, const std::string& pointer, AnimJson
     }
     if (const auto events = value.find("events"); events != value.end()) {
         if (!events->is_array())
-            return reader.Fail(pointer + "/events", "an array of events", AnimJsonReader::Describe(*events));
+            return reader.Fail(pointer + "/events", "an array of events", JsonText::Describe(*events));
         out.events.resize(events->size());
         for (std::size_t i = 0; i < events->size(); ++i)
             if (!ReadEvent((*events)[i], pointer + "/events/" + std::to_string(i), out.duration, reader,

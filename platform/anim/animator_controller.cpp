@@ -1,3 +1,4 @@
+#include "platform/assets/json_text.h"
 #include "platform/anim/animator_controller.h"
 
 #include <cfloat>
@@ -49,15 +50,15 @@ private:
         const auto list = root.find("triggers");
         if (list == root.end()) return true;
         if (!list->is_array())
-            return reader.Fail("/triggers", "an array of names", AnimJsonReader::Describe(*list));
+            return reader.Fail("/triggers", "an array of names", JsonText::Describe(*list));
         for (std::size_t i = 0; i < list->size(); ++i) {
             const Json& name = (*list)[i];
             const std::string at = "/triggers/" + std::to_string(i);
             if (!name.is_string() || name.get_ref<const std::string&>().empty())
-                return reader.Fail(at, "a non-empty string", AnimJsonReader::Describe(name));
+                return reader.Fail(at, "a non-empty string", JsonText::Describe(name));
             const int hash = AnimatorHash(name.get_ref<const std::string&>());
             if (out.FindTrigger(hash) >= 0)
-                return reader.Fail(at, "a trigger name not used before", AnimJsonReader::Describe(name));
+                return reader.Fail(at, "a trigger name not used before", JsonText::Describe(name));
             out.triggers.push_back(name.get<std::string>());
             out.triggerHashes.push_back(hash);
         }
@@ -68,7 +69,7 @@ private:
         const auto list = root.find("states");
         if (list == root.end() || !list->is_array() || list->empty())
             return reader.Fail("/states", "a non-empty array of states",
-                               list == root.end() ? "nothing" : AnimJsonReader::Describe(*list));
+                               list == root.end() ? "nothing" : JsonText::Describe(*list));
         out.states.resize(list->size());
         for (std::size_t i = 0; i < list->size(); ++i) {
             const Json& value = (*list)[i];
@@ -79,7 +80,7 @@ private:
             for (std::size_t k = 0; k < i; ++k)
                 if (out.states[k].name == state.name)
                     return reader.Fail(at + "/name", "a state name not used before",
-                                       AnimJsonReader::Quote(state.name));
+                                       JsonText::Quote(state.name));
             state.nameHash = AnimatorHash(state.name);
             if (!reader.Number(value, "speed", at, state.speed, false, 0.0f, FLT_MAX)) return false;
             if (!ReadClip(value, at, state)) return false;
@@ -99,11 +100,11 @@ private:
             out_.clip = std::move(inlineClip);
             return true;
         }
-        if (!clip->is_string()) return reader.Fail(at + "/clip", expected, AnimJsonReader::Describe(*clip));
+        if (!clip->is_string()) return reader.Fail(at + "/clip", expected, JsonText::Describe(*clip));
         out_.clip = AnimAssets::Clip(clip->get_ref<const std::string&>());
         if (!out_.clip)
             return reader.Fail(at + "/clip", "the name of a readable clip under anim/",
-                               AnimJsonReader::Describe(*clip));
+                               JsonText::Describe(*clip));
         return true;
     }
 
@@ -112,7 +113,7 @@ private:
         if (name == root.end()) return true;
         const int index = name->is_string() ? out.FindState(name->get_ref<const std::string&>()) : -1;
         if (index < 0)
-            return reader.Fail("/defaultState", "the name of a state", AnimJsonReader::Describe(*name));
+            return reader.Fail("/defaultState", "the name of a state", JsonText::Describe(*name));
         out.defaultState = index;
         return true;
     }
@@ -126,7 +127,7 @@ private:
             return true;
         }
         index = name->is_string() ? out.FindState(name->get_ref<const std::string&>()) : -1;
-        if (index < 0) return reader.Fail(at + "/" + key, expected, AnimJsonReader::Describe(*name));
+        if (index < 0) return reader.Fail(at + "/" + key, expected, JsonText::Describe(*name));
         return true;
     }
 
@@ -134,7 +135,7 @@ private:
         const auto list = root.find("transitions");
         if (list == root.end()) return true;
         if (!list->is_array())
-            return reader.Fail("/transitions", "an array of transitions", AnimJsonReader::Describe(*list));
+            return reader.Fail("/transitions", "an array of transitions", JsonText::Describe(*list));
         out.transitions.resize(list->size());
         for (std::size_t i = 0; i < list->size(); ++i) {
             const Json& value = (*list)[i];
@@ -151,7 +152,7 @@ private:
                                 : -1;
                 if (t.trigger < 0)
                     return reader.Fail(at + "/trigger", "a name listed in /triggers",
-                                       AnimJsonReader::Describe(*trigger));
+                                       JsonText::Describe(*trigger));
             }
             if (!reader.Number(value, "exitTime", at, t.exitTime, false, 0.0f, FLT_MAX) ||
                 !reader.Number(value, "duration", at, t.duration, false, 0.0f, FLT_MAX) ||

@@ -1,4 +1,5 @@
 #include "platform/assets/field_reader.h"
+#include "platform/assets/json_text.h"
 
 #include <cfloat>
 #include <cmath>
@@ -65,40 +66,6 @@ std::string FieldReader::Problem::Line(std::string_view file) const {
            expected + ", found " + found;
 }
 
-std::string FieldReader::Quote(std::string_view text) {
-    return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-std::string FieldReader::Token(std::string_view key) {
-    std::string out;
-    out.reserve(key.size());
-    for (char c : key) {
-        if (c == '~') {
-            out += "~0";
-        } else if (c == '/') {
-            out += "~1";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string FieldReader::Describe(const Json& value) {
-    constexpr std::size_t shortText = 40;
-    if (value.is_string()) {
-        const auto& text = value.get_ref<const std::string&>();
-        return text.size() <= shortText ? Quote(text) : Quote(text.substr(0, shortText) + "...");
-    }
-    if (value.is_object() || value.is_array()) {
-        const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-        if (text.size() <= shortText) return text;
-        if (value.is_object()) return "an object";
-        return "an array of " + std::to_string(value.size()) + " elements";
-    }
-    return value.dump();
-}
-
 bool FieldReader::Fail(std::string pointer, std::string expected, std::string found) {
     if (!failed) {
         failed = true;
@@ -119,7 +86,7 @@ public:
         if (it == values.end()) return;
         reader.fieldName = name;
         reader.indices.clear();
-        reader.Read(field, *it, pointer + "/" + Token(name));
+        reader.Read(field, *it, pointer + "/" + JsonText::Token(name));
     }
 
 private:
@@ -129,7 +96,7 @@ private:
 };
 
 bool FieldReader::ReadFields(Component& target, const Json& fields, const std::string& pointer) {
-    if (!fields.is_object()) return Fail(pointer, "an object of field values", Describe(fields));
+    if (!fields.is_object()) return Fail(pointer, "an object of field values", JsonText::Describe(fields));
     // Unknown names first, so that a typo is reported before any value is written.
     FieldList declared;
     target.VisitFields(declared);
@@ -137,7 +104,8 @@ bool FieldReader::ReadFields(Component& target, const Json& fields, const std::s
         bool known = false;
         for (const FieldList::Entry& entry : declared.entries) known = known || it.key() == entry.name;
         if (!known)
-            return Fail(pointer + "/" + Token(it.key()), "a field of " + target.TypeName(), Quote(it.key()));
+            return Fail(pointer + "/" + JsonText::Token(it.key()), "a field of " + target.TypeName(),
+                        JsonText::Quote(it.key()));
     }
     component = &target;
     Writer writer(*this, fields, pointer);
@@ -147,10 +115,10 @@ bool FieldReader::ReadFields(Component& target, const Json& fields, const std::s
 }
 
 bool FieldReader::ReadFloat(const Json& value, const std::string& pointer, float& out) {
-    if (!value.is_number()) return Fail(pointer, ToString(FieldKind::Float), Describe(value));
+    if (!value.is_number()) return Fail(pointer, ToString(FieldKind::Float), JsonText::Describe(value));
     const auto d = value.get<double>();
     if (!(std::abs(d) <= static_cast<double>(FLT_MAX)))
-        return Fail(pointer, "a number within float range", Describe(value));
+        return Fail(pointer, "a number within float range", JsonText::Describe(value));
     out = static_cast<float>(d);
     return true;
 }
@@ -165,38 +133,39 @@ bool FieldReader::Read(const FieldRef& field, const Json& value, const std::stri
     const char* expected = ToString(field.kind);
     switch (field.kind) {
         case FieldKind::Bool:
-            if (!value.is_boolean()) return Fail(pointer, expected, Describe(value));
+            if (!value.is_boolean()) return Fail(pointer, expected, JsonText::Describe(value));
             field.As<bool>() = value.get<bool>();
             return true;
         case FieldKind::Int32: {
             std::int64_t v = 0;
             if (!IntegerOf(value, v) || v < std::numeric_limits<std::int32_t>::min() ||
                 v > std::numeric_limits<std::int32_t>::max())
-                return Fail(pointer, expected, Describe(value));
+                return Fail(pointer, expected, JsonText::Describe(value));
             field.As<std::int32_t>() = static_cast<std::int32_t>(v);
             return true;
         }
         case FieldKind::Int64: {
             std::int64_t v = 0;
-            if (!IntegerOf(value, v)) return Fail(pointer, expected, Describe(value));
+            if (!IntegerOf(value, v)) return Fail(pointer, expected, JsonText::Describe(value));
             field.As<std::int64_t>() = v;
             return true;
         }
         case FieldKind::Float:
             return ReadFloat(value, pointer, field.As<float>());
         case FieldKind::Double:
-            if (!value.is_number()) return Fail(pointer, expected, Describe(value));
+            if (!value.is_number()) return Fail(pointer, expected, JsonText::Describe(value));
             field.As<double>() = value.get<double>();
             return true;
         case FieldKind::String:
-            if (!value.is_string()) return Fail(pointer, expected, Describe(value));
+            if (!value.is_string()) return Fail(pointer, expected, JsonText::Describe(value));
             field.As<std::string>() = value.get<std::string>();
             return true;
         case FieldKind::Vec2:
         case FieldKind::Vec3:
         case FieldKind::Vec4: {
             const std::size_t n = field.kind == FieldKind::Vec2 ? 2 : field.kind == FieldKind::Vec3 ? 3 : 4;
-            if (!value.is_array() || value.size() != n) return Fail(pointer, expected, Describe(value));
+            if (!value.is_array() || value.size() != n)
+                return Fail(pointer, expected, JsonText::Describe(value));
             float v[4] = {};
             if (!ReadNumbers(value, pointer, v, n)) return false;
             if (n == 2) field.As<Vector2>() = Vector2(v[0], v[1]);
@@ -206,7 +175,7 @@ bool FieldReader::Read(const FieldRef& field, const Json& value, const std::stri
         }
         case FieldKind::Quat: {
             if (!value.is_array() || (value.size() != 3 && value.size() != 4))
-                return Fail(pointer, expected, Describe(value));
+                return Fail(pointer, expected, JsonText::Describe(value));
             float v[4] = {};
             if (!ReadNumbers(value, pointer, v, value.size())) return false;
             field.As<Quaternion>() = value.size() == 3 ? Math::Euler(Vector3(v[0], v[1], v[2]))
@@ -217,10 +186,10 @@ bool FieldReader::Read(const FieldRef& field, const Json& value, const std::stri
             Color c;
             if (value.is_string()) {
                 if (!ParseHexColor(value.get_ref<const std::string&>(), c))
-                    return Fail(pointer, expected, Describe(value));
+                    return Fail(pointer, expected, JsonText::Describe(value));
             } else {
                 if (!value.is_array() || (value.size() != 3 && value.size() != 4))
-                    return Fail(pointer, expected, Describe(value));
+                    return Fail(pointer, expected, JsonText::Describe(value));
                 float v[4] = {1.0f, 1.0f, 1.0f, 1.0f};
                 if (!ReadNumbers(value, pointer, v, value.size())) return false;
                 c = {v[0], v[1], v[2], v[3]};
@@ -243,14 +212,15 @@ bool FieldReader::Read(const FieldRef& field, const Json& value, const std::stri
                     }
                 if (!found) {
                     if (names.empty())
-                        return Fail(pointer, "an integer (this enum has no value names)", Describe(value));
+                        return Fail(pointer, "an integer (this enum has no value names)",
+                                    JsonText::Describe(value));
                     std::string list;
                     for (std::size_t i = 0; i < names.size(); ++i)
-                        list += (i == 0 ? "" : ", ") + Quote(names[i].name);
-                    return Fail(pointer, "one of " + list + " or an integer", Describe(value));
+                        list += (i == 0 ? "" : ", ") + JsonText::Quote(names[i].name);
+                    return Fail(pointer, "one of " + list + " or an integer", JsonText::Describe(value));
                 }
             } else if (!IntegerOf(value, v) || !EnumFits(info, v)) {
-                return Fail(pointer, expected, Describe(value));
+                return Fail(pointer, expected, JsonText::Describe(value));
             }
             info.Write(field.data, v);
             return true;
@@ -259,12 +229,13 @@ bool FieldReader::Read(const FieldRef& field, const Json& value, const std::stri
             if (!value.is_null()) {
                 if (!value.is_object() || value.size() != 1 ||
                     (!value.contains("ref") && !value.contains("asset")))
-                    return Fail(pointer, expected, Describe(value));
+                    return Fail(pointer, expected, JsonText::Describe(value));
                 const auto entry = value.begin();
                 const Json& inner = entry.value();
                 if (!inner.is_string() || inner.get_ref<const std::string&>().empty())
                     return Fail(pointer + "/" + entry.key(),
-                                entry.key() == "ref" ? "an id" : "a template name", Describe(inner));
+                                entry.key() == "ref" ? "an id" : "a template name",
+                                JsonText::Describe(inner));
             }
             references.push_back({Ref<Component>(component), fieldName, indices, &value, pointer});
             return true;
@@ -277,16 +248,16 @@ bool FieldReader::Read(const FieldRef& field, const Json& value, const std::stri
                 return true;
             }
             if (!value.is_object() || value.size() != 1 || !value.contains("asset"))
-                return Fail(pointer, expected, Describe(value));
+                return Fail(pointer, expected, JsonText::Describe(value));
             const Json& name = *value.find("asset");
             if (!name.is_string() || name.get_ref<const std::string&>().empty())
-                return Fail(pointer + "/asset", "an asset name", Describe(name));
+                return Fail(pointer + "/asset", "an asset name", JsonText::Describe(name));
             if (!asset.Load(name.get_ref<const std::string&>()))
-                return Fail(pointer + "/asset", "the name of an existing asset", Describe(name));
+                return Fail(pointer + "/asset", "the name of an existing asset", JsonText::Describe(name));
             return true;
         }
         case FieldKind::List: {
-            if (!value.is_array()) return Fail(pointer, expected, Describe(value));
+            if (!value.is_array()) return Fail(pointer, expected, JsonText::Describe(value));
             const ListInfo& list = field.List();
             list.resize(field.data, value.size());
             for (std::size_t i = 0; i < value.size(); ++i) {
@@ -299,7 +270,7 @@ bool FieldReader::Read(const FieldRef& field, const Json& value, const std::stri
             return true;
         }
     }
-    return Fail(pointer, "a known field kind", Describe(value));
+    return Fail(pointer, "a known field kind", JsonText::Describe(value));
 }
 
 }  // namespace Platform

@@ -50,9 +50,6 @@ public:
     std::vector<PendingReference> references;
 
     // Message helpers shared with the loaders.
-    static std::string Describe(const nlohmann::json& value);  // "fast" (quoted), 3.5, an object, ...
-    static std::string Quote(std::string_view text);           // a JSON string literal
-    static std::string Token(std::string_view key);            // a key escaped for a JSON pointer
 
 private:
     class Writer;

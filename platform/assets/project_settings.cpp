@@ -6,20 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/assets/json_text.h"
 #include "platform/assets/resources.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_object.h"
 
 namespace Platform {
 namespace {
-
 constexpr std::string_view kFile = "data/project.json";
-
-std::string Describe(const nlohmann::json& value) {
-    std::string text = value.dump();
-    return text.size() > 40 ? text.substr(0, 37) + "..." : text;
-}
-
 }  // namespace
 
 bool ProjectSettings::Load() {
@@ -33,13 +27,14 @@ bool ProjectSettings::Load() {
 
 bool ProjectSettings::Apply(std::string_view text, std::string_view file) {
     const std::string where(file);
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        Log::Error(where + ": /: expected a JSON object, found text that does not parse");
+    nlohmann::json doc;
+    std::string syntax;
+    if (!JsonText::Parse(text, doc, syntax)) {
+        Log::Error(where + ": " + syntax);
         return false;
     }
     if (!doc.is_object()) {
-        Log::Error(where + ": /: expected an object, found " + Describe(doc));
+        Log::Error(where + ": /: expected an object, found " + JsonText::Describe(doc));
         return false;
     }
     std::vector<std::pair<int, std::string>> layers;
@@ -50,7 +45,7 @@ bool ProjectSettings::Apply(std::string_view text, std::string_view file) {
         }
         if (!value.is_object()) {
             Log::Error(where + ": /layers: expected an object of layer numbers to names, found " +
-                       Describe(value));
+                       JsonText::Describe(value));
             return false;
         }
         for (const auto& [number, name] : value.items()) {
@@ -66,7 +61,7 @@ bool ProjectSettings::Apply(std::string_view text, std::string_view file) {
             }
             if (!name.is_string() || name.get<std::string>().empty()) {
                 Log::Error(where + ": " + pointer + ": expected a non-empty layer name, found " +
-                           Describe(name));
+                           JsonText::Describe(name));
                 return false;
             }
             for (const auto& [other, otherName] : layers)

@@ -21,7 +21,10 @@ TEST(ProjectSettings, BrokenFilesGiveOneErrorAndChangeNothing) {
         const char* text;
         const char* error;
     } cases[] = {
-        {"{", "p.json: /: expected a JSON object, found text that does not parse"},
+        {"{",
+         "p.json: line 1, column 2 (byte 2): syntax error while parsing object key - unexpected end of "
+         "input; "
+         "expected string literal"},
         {"[]", "p.json: /: expected an object, found []"},
         {R"({"tags": []})", "p.json: /tags: expected one of \"layers\", found an unknown key"},
         {R"({"layers": {"2": "Mine"}})",

@@ -1,4 +1,5 @@
 #include "platform/assets/resources.h"
+#include "platform/assets/json_text.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -45,7 +46,7 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
 }
 
 void LogRefused(std::string_view what, std::string_view name) {
-    Log::Error("Resources: refused " + std::string(what) + " " + FieldReader::Quote(name) +
+    Log::Error("Resources: refused " + std::string(what) + " " + JsonText::Quote(name) +
                ": asset names are relative paths inside the asset folder");
 }
 
@@ -126,7 +127,7 @@ SceneObject* Resources::Load(std::string_view name) {
             LogRefused("template name", name);
             break;
         case TemplateStore::Status::Cycle:
-            Log::Error("Resources: template " + FieldReader::Quote(name) +
+            Log::Error("Resources: template " + JsonText::Quote(name) +
                        " is requested while it is being built");
             break;
         default:

@@ -1,4 +1,5 @@
 #include "platform/assets/resources.h"
+#include "platform/assets/json_text.h"
 
 #include <cstdlib>
 
@@ -41,11 +42,11 @@ TEST_F(ResourcesTest, NamesThatLeaveTheAssetFolderAreRefused) {
         SCOPED_TRACE(testing::PrintToString(name));
         log.Clear();
         EXPECT_EQ(Resources::Load(name), nullptr);
-        const std::string error = "Resources: refused template name " + FieldReader::Quote(name) +
+        const std::string error = "Resources: refused template name " + JsonText::Quote(name) +
                                   ": asset names are relative paths inside the asset folder";
         EXPECT_EQ(log.Lines(), (std::vector<LogCapture::Line>{{LogLevel::Error, error}}));
     }
-    EXPECT_EQ(FieldReader::Quote(refused[12]), "\"go\\u0000od\"");  // NUL is spelt out in the message
+    EXPECT_EQ(JsonText::Quote(refused[12]), "\"go\\u0000od\"");  // NUL is spelt out in the message
     EXPECT_EQ(engine.ObjectCount(), 0u);
 
     // A link that stays inside the root is fine.

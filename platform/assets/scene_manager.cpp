@@ -1,4 +1,5 @@
 #include "platform/assets/scene_manager.h"
+#include "platform/assets/json_text.h"
 
 #include "platform/assets/field_reader.h"
 #include "platform/assets/resources.h"
@@ -24,14 +25,14 @@ bool SceneManager::LoadScene(std::string_view name) {
     }
     const std::string file = "scenes/" + std::string(name) + ".json";
     if (!Resources::IsValidName(name)) {
-        Log::Error("SceneManager: refused scene name " + FieldReader::Quote(name) +
+        Log::Error("SceneManager: refused scene name " + JsonText::Quote(name) +
                    ": scene names are relative paths inside the asset folder");
         return false;
     }
     std::filesystem::path path;
     if (Resources::Find(file, path) != Resources::PathStatus::Found) {
-        Log::Error("SceneManager: no scene named " + FieldReader::Quote(name) + " (" +
-                   Resources::Label(file) + ")");
+        Log::Error("SceneManager: no scene named " + JsonText::Quote(name) + " (" + Resources::Label(file) +
+                   ")");
         return false;
     }
     std::string text;

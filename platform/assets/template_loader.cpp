@@ -1,4 +1,5 @@
 #include "platform/assets/template_loader.h"
+#include "platform/assets/json_text.h"
 
 #include <exception>
 #include <initializer_list>
@@ -33,7 +34,7 @@ std::string Index(const std::string& pointer, std::string_view key, std::size_t 
 }
 
 std::string Member(const std::string& pointer, std::string_view key) {
-    return pointer + "/" + FieldReader::Token(key);
+    return pointer + "/" + JsonText::Token(key);
 }
 
 // One file being built: its objects, its ids, the references waiting for the end of the file.
@@ -87,30 +88,11 @@ private:
 };
 
 bool Builder::Parse(std::string_view text, Json& doc) {
-    try {
-        doc = Json::parse(text.begin(), text.end());
-        return true;
-    } catch (const Json::parse_error& e) {
-        // Line and column of the last byte read; the parser's own position prefix is dropped.
-        // (one past the end when the input ended early).
-        const std::size_t byte = std::max<std::size_t>(e.byte, 1);
-        std::size_t line = 1;
-        std::size_t lineStart = 0;
-        for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i)
-            if (text[i] == '\n') {
-                ++line;
-                lineStart = i + 1;
-            }
-        const std::size_t column = byte - lineStart;
-        std::string message = e.what();
-        if (const std::size_t at = message.find("parse error"); at != std::string::npos)
-            if (const std::size_t colon = message.find(": ", at); colon != std::string::npos)
-                message = message.substr(colon + 2);
-        Log::Error(file + ": line " + std::to_string(line) + ", column " + std::to_string(column) +
-                   " (byte " + std::to_string(byte) + "): " + message);
-        alreadyLogged = true;  // logged: Abandon stays quiet
-        return false;
-    }
+    std::string error;
+    if (JsonText::Parse(text, doc, error)) return true;
+    Log::Error(file + ": " + error);
+    alreadyLogged = true;  // logged: Abandon stays quiet
+    return false;
 }
 
 void Builder::Abandon() {
@@ -134,23 +116,23 @@ bool Builder::CheckKeys(const Json& object, const std::string& pointer, Keys all
         std::string list;
         for (const char* key : allowed) list += (list.empty() ? "" : ", ") + std::string(key);
         return Fail(Member(pointer, it.key()), std::string("a key of ") + what + " (" + list + ")",
-                    FieldReader::Quote(it.key()));
+                    JsonText::Quote(it.key()));
     }
     return true;
 }
 
 bool Builder::RegisterId(const Json& value, const std::string& pointer, Object* target) {
     if (!value.is_string() || value.get_ref<const std::string&>().empty())
-        return Fail(pointer, "an id string", FieldReader::Describe(value));
+        return Fail(pointer, "an id string", JsonText::Describe(value));
     const auto& id = value.get_ref<const std::string&>();
     if (!ids.emplace(id, target).second)
-        return Fail(pointer, "an id not used before in this file", FieldReader::Quote(id));
+        return Fail(pointer, "an id not used before in this file", JsonText::Quote(id));
     return true;
 }
 
 bool Builder::ReadIdentity(SceneObject* object, const Json& j, const std::string& pointer) {
     if (auto it = j.find("tag"); it != j.end()) {
-        if (!it->is_string()) return Fail(pointer + "/tag", "a string", FieldReader::Describe(*it));
+        if (!it->is_string()) return Fail(pointer + "/tag", "a string", JsonText::Describe(*it));
         object->SetTag(it->get<std::string>());
     }
     if (auto it = j.find("layer"); it != j.end()) {
@@ -163,11 +145,11 @@ bool Builder::ReadIdentity(SceneObject* object, const Json& j, const std::string
         }
         if (layer < 0)
             return Fail(pointer + "/layer", "a layer name or an integer from 0 to 31",
-                        FieldReader::Describe(*it));
+                        JsonText::Describe(*it));
         object->SetLayer(layer);
     }
     if (auto it = j.find("active"); it != j.end()) {
-        if (!it->is_boolean()) return Fail(pointer + "/active", "a boolean", FieldReader::Describe(*it));
+        if (!it->is_boolean()) return Fail(pointer + "/active", "a boolean", JsonText::Describe(*it));
         object->SetActive(it->get<bool>());
     }
     if (auto it = j.find("transform"); it != j.end())
@@ -178,19 +160,18 @@ bool Builder::ReadIdentity(SceneObject* object, const Json& j, const std::string
 bool Builder::ReadComponents(SceneObject* object, const Json& list, const std::string& pointer,
                              bool overriding) {
     const std::string listPointer = pointer + "/components";
-    if (!list.is_array()) return Fail(listPointer, "an array of components", FieldReader::Describe(list));
+    if (!list.is_array()) return Fail(listPointer, "an array of components", JsonText::Describe(list));
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& entry = list[i];
         const std::string at = Index(pointer, "components", i);
-        if (!entry.is_object()) return Fail(at, "a component object", FieldReader::Describe(entry));
+        if (!entry.is_object()) return Fail(at, "a component object", JsonText::Describe(entry));
         if (!CheckKeys(entry, at, componentKeys, "a component")) return false;
         const auto type = entry.find("type");
-        if (type == entry.end()) return Fail(at, "a component with a \"type\"", FieldReader::Describe(entry));
-        if (!type->is_string())
-            return Fail(at + "/type", "a component type name", FieldReader::Describe(*type));
+        if (type == entry.end()) return Fail(at, "a component with a \"type\"", JsonText::Describe(entry));
+        if (!type->is_string()) return Fail(at + "/type", "a component type name", JsonText::Describe(*type));
         const ComponentType* registered = ComponentRegistry::Find(type->get_ref<const std::string&>());
         if (registered == nullptr)
-            return Fail(at + "/type", "a registered component type", FieldReader::Describe(*type));
+            return Fail(at + "/type", "a registered component type", JsonText::Describe(*type));
         Component* component = nullptr;
         if (overriding) {
             // An override edits the first component of that type the instance already has.
@@ -200,12 +181,12 @@ bool Builder::ReadComponents(SceneObject* object, const Json& list, const std::s
                     break;
                 }
             if (component == nullptr)
-                return Fail(at + "/type", "a component type present on " + FieldReader::Quote(object->Name()),
-                            FieldReader::Describe(*type));
+                return Fail(at + "/type", "a component type present on " + JsonText::Quote(object->Name()),
+                            JsonText::Describe(*type));
         } else {
             if (registered->type == std::type_index(typeid(Transform)))
                 return Fail(at + "/type", "a component type other than Transform (use \"transform\")",
-                            FieldReader::Describe(*type));
+                            JsonText::Describe(*type));
             component = object->AddComponent(*registered);
         }
         if (auto id = entry.find("id"); id != entry.end())
@@ -225,7 +206,7 @@ void Builder::Adopt(SceneObject* object, Transform* parent) {
 bool Builder::ReadKeepAlive(const Json& j, const std::string& pointer, bool* keepAlive) {
     const auto it = j.find("keepAlive");
     if (it == j.end()) return true;
-    if (!it->is_boolean()) return Fail(pointer + "/keepAlive", "a boolean", FieldReader::Describe(*it));
+    if (!it->is_boolean()) return Fail(pointer + "/keepAlive", "a boolean", JsonText::Describe(*it));
     *keepAlive = it->get<bool>();
     return true;
 }
@@ -233,7 +214,7 @@ bool Builder::ReadKeepAlive(const Json& j, const std::string& pointer, bool* kee
 SceneObject* Builder::BuildEntry(const Json& j, const std::string& pointer, Transform* parent, bool sceneRoot,
                                  bool* keepAlive, std::string_view defaultName) {
     if (!j.is_object()) {
-        Fail(pointer, "an object", FieldReader::Describe(j));
+        Fail(pointer, "an object", JsonText::Describe(j));
         return nullptr;
     }
     if (j.contains("template")) return BuildInstance(j, pointer, parent, sceneRoot, keepAlive);
@@ -246,7 +227,7 @@ SceneObject* Builder::BuildObject(const Json& j, const std::string& pointer, Tra
     std::string name(defaultName);
     if (auto it = j.find("name"); it != j.end()) {
         if (!it->is_string()) {
-            Fail(pointer + "/name", "a string", FieldReader::Describe(*it));
+            Fail(pointer + "/name", "a string", JsonText::Describe(*it));
             return nullptr;
         }
         name = it->get<std::string>();
@@ -261,7 +242,7 @@ SceneObject* Builder::BuildObject(const Json& j, const std::string& pointer, Tra
         if (!ReadComponents(object, *it, pointer, false)) return nullptr;
     if (auto it = j.find("children"); it != j.end()) {
         if (!it->is_array()) {
-            Fail(pointer + "/children", "an array of objects", FieldReader::Describe(*it));
+            Fail(pointer + "/children", "an array of objects", JsonText::Describe(*it));
             return nullptr;
         }
         for (std::size_t i = 0; i < it->size(); ++i)
@@ -273,7 +254,7 @@ SceneObject* Builder::BuildObject(const Json& j, const std::string& pointer, Tra
 }
 
 SceneObject* Builder::LoadNamed(const std::string& name, const std::string& pointer) {
-    const std::string quoted = FieldReader::Quote(name);
+    const std::string quoted = JsonText::Quote(name);
     if (!Resources::IsValidName(name)) {
         Fail(pointer, "a template name inside the asset folder", quoted);
         return nullptr;
@@ -307,7 +288,7 @@ SceneObject* Builder::BuildInstance(const Json& j, const std::string& pointer, T
         return nullptr;
     const Json& name = j["template"];
     if (!name.is_string() || name.get_ref<const std::string&>().empty()) {
-        Fail(pointer + "/template", "a template name", FieldReader::Describe(name));
+        Fail(pointer + "/template", "a template name", JsonText::Describe(name));
         return nullptr;
     }
     SceneObject* source = LoadNamed(name.get<std::string>(), pointer + "/template");
@@ -323,10 +304,10 @@ SceneObject* Builder::BuildInstance(const Json& j, const std::string& pointer, T
 }
 
 bool Builder::ApplyOverrides(SceneObject* object, const Json& j, const std::string& pointer) {
-    if (!j.is_object()) return Fail(pointer, "an object of overrides", FieldReader::Describe(j));
+    if (!j.is_object()) return Fail(pointer, "an object of overrides", JsonText::Describe(j));
     if (!CheckKeys(j, pointer, overrideKeys, "overrides")) return false;
     if (auto it = j.find("name"); it != j.end()) {
-        if (!it->is_string()) return Fail(pointer + "/name", "a string", FieldReader::Describe(*it));
+        if (!it->is_string()) return Fail(pointer + "/name", "a string", JsonText::Describe(*it));
         object->SetName(it->get<std::string>());
     }
     if (auto it = j.find("id"); it != j.end())
@@ -336,7 +317,7 @@ bool Builder::ApplyOverrides(SceneObject* object, const Json& j, const std::stri
         if (!ReadComponents(object, *it, pointer, true)) return false;
     if (auto it = j.find("children"); it != j.end()) {
         if (!it->is_object())
-            return Fail(pointer + "/children", "an object of child paths", FieldReader::Describe(*it));
+            return Fail(pointer + "/children", "an object of child paths", JsonText::Describe(*it));
         for (auto child = it->begin(); child != it->end(); ++child) {
             const std::string at = Member(pointer + "/children", child.key());
             const std::string& path = child.key();
@@ -345,8 +326,8 @@ bool Builder::ApplyOverrides(SceneObject* object, const Json& j, const std::stri
                                     path.find("//") == std::string::npos;
             Transform* found = wellFormed ? object->GetTransform()->Find(path) : nullptr;
             if (found == nullptr)
-                return Fail(at, "a path to a child of " + FieldReader::Quote(object->Name()),
-                            FieldReader::Quote(path));
+                return Fail(at, "a path to a child of " + JsonText::Quote(object->Name()),
+                            JsonText::Quote(path));
             if (!ApplyOverrides(found->GetSceneObject(), child.value(), at)) return false;
         }
     }
@@ -358,15 +339,15 @@ SceneObject* Builder::BuildTemplate(const Json& doc, std::string_view defaultNam
 }
 
 bool Builder::BuildScene(const Json& doc, TemplateLoader::Scene& out) {
-    if (!doc.is_object()) return Fail("", "a scene object", FieldReader::Describe(doc));
+    if (!doc.is_object()) return Fail("", "a scene object", JsonText::Describe(doc));
     if (!CheckKeys(doc, "", sceneKeys, "a scene")) return false;
     if (auto it = doc.find("name"); it != doc.end()) {
-        if (!it->is_string()) return Fail("/name", "a string", FieldReader::Describe(*it));
+        if (!it->is_string()) return Fail("/name", "a string", JsonText::Describe(*it));
         out.name = it->get<std::string>();
     }
     const auto objects = doc.find("objects");
     if (objects == doc.end()) return true;
-    if (!objects->is_array()) return Fail("/objects", "an array of objects", FieldReader::Describe(*objects));
+    if (!objects->is_array()) return Fail("/objects", "an array of objects", JsonText::Describe(*objects));
     for (std::size_t i = 0; i < objects->size(); ++i) {
         bool keepAlive = false;
         SceneObject* root =
@@ -419,14 +400,14 @@ bool Builder::Resolve() {
             const std::string at = pending.pointer + "/" + entry.key();
             if (entry.key() == "ref") {
                 const auto id = ids.find(name);
-                if (id == ids.end()) return Fail(at, "an id defined in this file", FieldReader::Quote(name));
+                if (id == ids.end()) return Fail(at, "an id defined in this file", JsonText::Quote(name));
                 target = Fit(field, id->second);
                 if (target == nullptr) {
                     auto* named = dynamic_cast<Component*>(id->second);
                     const std::string what =
                         named != nullptr ? named->TypeName() : "an object with no fitting component";
                     return Fail(at, "the id of an object or component that fits this field",
-                                FieldReader::Quote(name) + " (" + what + ")");
+                                JsonText::Quote(name) + " (" + what + ")");
                 }
             } else {
                 SceneObject* root = store.Peek(name);
@@ -434,7 +415,7 @@ bool Builder::Resolve() {
                 if (root == nullptr) return false;
                 target = Fit(field, root);
                 if (target == nullptr)
-                    return Fail(at, "a template whose root fits this field", FieldReader::Quote(name));
+                    return Fail(at, "a template whose root fits this field", JsonText::Quote(name));
             }
         }
         field.As<RefBase>().Reset(target);
