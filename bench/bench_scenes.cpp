@@ -133,7 +133,7 @@ FullCanvas::FullCanvas(Engine& e) : engine(e) {
         text->AddComponent<Label>()->SetText(std::to_string(1000 * (i + 1)) + " gold");
     }
     fading->hideDuration = 1e9f;  // fades for the whole run: colours change every frame, meshes never
-    fading->hideEase = UiEase::Linear;
+    fading->hideEase = Ease::Linear;
     fading->Hide();
     engine.Service<TouchInput>().Press(1, {540, 30});  // a finger held on the game area, moving every frame
 }

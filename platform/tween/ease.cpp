@@ -2,6 +2,16 @@
 
 namespace Platform {
 
+namespace {
+constexpr EnumName kEaseNames[] = {{"Default", 0},   {"Linear", 1},  {"InQuad", 2},   {"OutQuad", 3},
+                                   {"InOutQuad", 4}, {"InCubic", 5}, {"OutCubic", 6}, {"InOutCubic", 7},
+                                   {"InBack", 8},    {"OutBack", 9}};
+}  // namespace
+
+std::span<const EnumName> EnumNames<Ease>::Get() {
+    return kEaseNames;
+}
+
 float Easing::Evaluate(Ease ease, float t, float overshoot) {
     if (t <= 0.0f) return 0.0f;
     if (t >= 1.0f) return 1.0f;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/scene/fields.h"
+
 namespace Platform {
 
 enum class Ease : std::uint8_t {
@@ -17,6 +19,12 @@ enum class Ease : std::uint8_t {
     InOutCubic,
     InBack,
     OutBack,
+};
+
+// Ease names in data files ("OutBack").
+template <>
+struct EnumNames<Ease> {
+    static std::span<const EnumName> Get();
 };
 
 class Easing {

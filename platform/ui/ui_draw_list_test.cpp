@@ -94,7 +94,7 @@ TEST_F(DrawListTest, ASteadyCanvasRebuildsNothingAndKeepsItsBuffers) {
     UiPanel* panel = scene.Add<UiPanel>("fading", {});
     Sprite("on panel", nullptr, panel->GetTransform());
     panel->hideDuration = 1.0f;
-    panel->hideEase = UiEase::Linear;
+    panel->hideEase = Ease::Linear;
     scene.Frame();
     scene.Ui().BuildDrawList();  // warm-up: glyphs baked, buffers grown
     const UiDrawList& list = scene.Ui().BuildDrawList();

@@ -1,5 +1,7 @@
 #include "platform/ui/ui_panel.h"
 
+#include "platform/tween/ease.h"
+
 #include <algorithm>
 
 #include "platform/scene/scene_object.h"
@@ -100,7 +102,7 @@ bool UiPanel::Advance() {
         Finish();
         return false;
     }
-    const float t = ApplyEase(showing ? showEase : hideEase, elapsed / duration);
+    const float t = Easing::Evaluate(showing ? showEase : hideEase, elapsed / duration);
     const float toAlpha = showing || !fade ? 1.0f : 0.0f;
     const float toScale = showing || !scale ? 1.0f : hiddenScale;
     const float a = showing && !fade ? 1.0f : fromAlpha + (toAlpha - fromAlpha) * t;

@@ -7,8 +7,8 @@
 // IsVisible is true from Show until Hide (showing or shown); a hiding panel already counts as gone and takes
 // no touches. Activating or deactivating the object by hand shows or hides it at once.
 
+#include "platform/tween/ease.h"
 #include "platform/ui/canvas_group.h"
-#include "platform/ui/ui_ease.h"
 
 namespace Platform {
 
@@ -30,8 +30,8 @@ public:
     bool fade = true;
     bool scale = true;
     float hiddenScale = 0.85f;  // fraction of the resting scale
-    UiEase showEase = UiEase::OutBack;
-    UiEase hideEase = UiEase::InQuad;
+    Ease showEase = Ease::OutBack;
+    Ease hideEase = Ease::InQuad;
     bool unscaledTime = true;
 
     bool TakesRaycasts() const override;

@@ -18,7 +18,7 @@ struct UiPanelTest : ::testing::Test {
         panel->showDuration = 0.5f;
         panel->hideDuration = 0.25f;
         panel->hiddenScale = 0.5f;
-        panel->showEase = panel->hideEase = UiEase::Linear;
+        panel->showEase = panel->hideEase = Ease::Linear;
         panel->GetSceneObject()->SetActive(active);
         return panel;
     }
