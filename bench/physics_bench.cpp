@@ -205,7 +205,7 @@ void BM_RangeSensorQuery200(benchmark::State& state) {
     state.counters["allocs_per_query"] = static_cast<double>(allocations) / static_cast<double>(queries);
     state.counters["detected"] = static_cast<double>(found);
 }
-BENCHMARK(BM_RangeSensorQuery200);
+BENCHMARK(BM_RangeSensorQuery200)->Arg(0)->Arg(1);
 
 void BM_LevelPhysicsStep(benchmark::State& state) {
     Level level(static_cast<int>(state.range(0)));

@@ -11,7 +11,9 @@
 //   - a dynamic Rigidbody on the same object: the first such collider is the body, which writes the
 //   transform.
 // Centre, size and the trigger switch may change at run time: the shape is rebuilt in place and keeps its
-// trigger history (moving a trigger's centre away and back makes a new entry, as for any other motion).
+// trigger history (moving a trigger's centre away and back makes a new entry, as for any other motion). Scale
+// changes of the transform rebuild it too. Moving a collider under another Rigidbody by reparenting takes
+// effect when the collider or that Rigidbody is next enabled.
 
 #include <cstdint>
 

@@ -3,6 +3,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,6 +56,9 @@ struct PhysicsBody {
     bool trigger = false;
     bool contacts = true;  // false: the attached Rigidbody has collision detection off
     bool inBullet = false;
+    int indexLayer = -1;    // list of the query index holding it (its layer when it entered the list)
+    std::size_t slot = 0;   // position in that list (or in its wide list)
+    bool wide = false;      // in the layer's list of wide bodies
     std::size_t index = 0;  // in Impl::bodies
 };
 
@@ -159,6 +163,25 @@ private:
     std::vector<PhysicsBody*> spare;
     std::vector<JointRecord> joints;
     std::uint32_t ignoreMatrix[32] = {};  // bit b of row a: layers a and b ignore each other
+    // The query index (see Overlap in physics_world.cpp): per layer, bodies' bounds sorted along x.
+    struct IndexEntry {
+        Vector3 min;
+        Vector3 max;
+        PhysicsBody* body;
+        bool trigger;
+    };
+    struct LayerIndex {
+        std::vector<IndexEntry> entries;  // sorted by min.x when !unsorted
+        std::vector<IndexEntry> wide;     // wider than kWideBody: few, always scanned
+        float maxWidth = 0.0f;            // of `entries` along x, as of the last sort
+        bool unsorted = false;
+    };
+    void IndexAdd(PhysicsBody& body);
+    void IndexRemove(PhysicsBody& body);
+    void IndexUpdate(PhysicsBody& body);
+    void SortLayer(LayerIndex& layer);
+    std::array<LayerIndex, 32> layerIndex;
+    std::uint32_t indexedLayers = 0;  // layers with bodies
     bool filterDirty = false;
     std::uint32_t nextSerial = 0;
 
@@ -170,7 +193,6 @@ private:
     std::vector<std::pair<int, PhysicsBody*>> writes;
     std::vector<Ref<Behaviour>> listeners;
     std::vector<Collider*> colliderScratch;
-    btNodeStack nodeStack;
 };
 
 }  // namespace Platform

@@ -66,11 +66,11 @@ protected:
         sphere->SetRadius(0.25f);
         return sphere;
     }
+    // The collider first: adding the Rigidbody turns its static body into a dynamic one.
     Rigidbody* Ball(const char* name, const Vector3& position, float radius = 0.5f, int layer = 0) {
         SceneObject* o = Object(name, position, layer);
-        auto* body = o->AddComponent<Rigidbody>();
         o->AddComponent<SphereCollider>()->SetRadius(radius);
-        return body;
+        return o->AddComponent<Rigidbody>();
     }
     static void MoveTo(Collider* c, const Vector3& position) { c->GetTransform()->SetPosition(position); }
 
@@ -209,6 +209,15 @@ TEST_F(PhysicsTest, DynamicBodyFallsAndLandsOnStaticBox) {
     EXPECT_NEAR(t->Position().y, 0.5f, 0.05f);
     EXPECT_NEAR(ball->Velocity().y, 0.0f, 0.05f);
     EXPECT_NEAR(t->Position().x, 0.0f, 1e-3f);
+
+    Rigidbody* stone = Ball("stone", {3, 5, 0});
+    Transform* stoneAt = stone->GetTransform();
+    Frames(20);
+    const float caught = stoneAt->Position().y;
+    engine.DestroyImmediate(stone);  // without its Rigidbody the collider is static scenery
+    Frames(30);
+    EXPECT_FLOAT_EQ(stoneAt->Position().y, caught);
+    EXPECT_LT(caught, 4.5f);
 }
 
 TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {

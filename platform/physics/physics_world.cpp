@@ -4,6 +4,7 @@
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 
@@ -31,6 +32,21 @@ PhysicsBody* BodyOf(const btCollisionObject* object) {
 
 PhysicsBody* BodyOf(const btBroadphaseProxy* proxy) {
     return BodyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+}
+
+// Our pair filter replaces Bullet's group/mask test, so the proxy's two filter words are free: they carry the
+// body's layer bit and trigger flag, and queries reject most leaves without leaving the broadphase's own
+// memory.
+constexpr int kProxyTrigger = 1;
+int ProxyGroup(const PhysicsBody& body) {
+    return static_cast<int>(1u << body.layer);
+}
+int ProxyFlags(const PhysicsBody& body) {
+    return body.trigger ? kProxyTrigger : 0;
+}
+bool ProxyPasses(const btBroadphaseProxy* proxy, std::uint32_t layerMask, bool triggers) {
+    if ((static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & layerMask) == 0) return false;
+    return triggers || (proxy->m_collisionFilterMask & kProxyTrigger) == 0;
 }
 
 // Pairs with a trigger get no contact maths at all (triggers are tested exactly after the step), nor do pairs
@@ -91,7 +107,13 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& world_owner, Engine& owning_engine)
     dispatcher.setNearCallback(&NearCallback);
     filter.impl = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
-    nodeStack.reserve(128);
+    // Room for a busy level up front, so that steady play never grows the per-step lists.
+    currentPairs.reserve(256);
+    previousKeys.reserve(256);
+    entries.reserve(64);
+    delivering.reserve(64);
+    writes.reserve(64);
+    listeners.reserve(16);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -222,6 +244,7 @@ void PhysicsWorld::Impl::PlaceFromTransform(PhysicsBody& body) {
     if (body.transform->LossyScale() != body.scale) BuildShape(body);
     body.pose.centre = Vector3(m * Vector4(body.collider->Centre(), 1.0f));
     body.pose.rotation = body.transform->Rotation();
+    IndexUpdate(body);
 }
 
 void PhysicsWorld::Impl::PushPlacement(PhysicsBody& body, bool forQueries) {
@@ -266,6 +289,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
     bodies.push_back(body);
     Resolve(*body);
     ApplyRole(*body);
+    IndexAdd(*body);
     ++owner.queryEpoch;
 }
 
@@ -274,6 +298,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& collider, bool teardown) {
     if (body == nullptr) return;
     DropJointsOf(*body);
     if (body->inBullet) RemoveFromBullet(*body);
+    IndexRemove(*body);
     Rigidbody* rb = body->rigidbody;
     const bool wasPrimary = rb != nullptr && rb->body == body;
     if (wasPrimary) rb->body = nullptr;
@@ -385,7 +410,7 @@ void PhysicsWorld::Impl::ApplyRole(PhysicsBody& body) {
 }
 
 void PhysicsWorld::Impl::AddToBullet(PhysicsBody& body) {
-    world.addRigidBody(body.rigid.get(), 1, -1);  // pairs are decided by PairFilter, not by these bits
+    world.addRigidBody(body.rigid.get(), ProxyGroup(body), ProxyFlags(body));
     body.inBullet = true;
 }
 
@@ -554,6 +579,8 @@ void PhysicsWorld::Impl::SyncTransforms(bool forQueries) {
         if (body->object->Layer() != body->layer) {
             body->layer = body->object->Layer();
             Refilter(*body);
+            IndexRemove(*body);
+            IndexAdd(*body);
             moved = true;
         }
         if (body->transform->LocalToWorldMatrix() == body->seenWorld) continue;
@@ -589,6 +616,7 @@ void PhysicsWorld::Impl::WriteBack() {
         body->pose.centre = centre;
         body->pose.rotation = rotation;
         body->transform->SetPositionAndRotation(centre - rotation * body->scaledCentre, rotation);
+        IndexUpdate(*body);
     }
     for (const auto& [depth, body] : writes) body->seenWorld = body->transform->LocalToWorldMatrix();
 }
@@ -668,26 +696,10 @@ struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
     RayCallback(const btVector3& from, const btVector3& to, std::uint32_t mask, bool hitTriggers)
         : ClosestRayResultCallback(from, to), layerMask(mask), triggers(hitTriggers) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const PhysicsBody* body = BodyOf(proxy);
-        if (body == nullptr || (body->trigger && !triggers)) return false;
-        return ((layerMask >> body->object->Layer()) & 1u) != 0;
+        return ProxyPasses(proxy, layerMask, triggers);
     }
     std::uint32_t layerMask;
     bool triggers;
-};
-
-struct OverlapCollector final : btDbvt::ICollide {
-    using btDbvt::ICollide::Process;
-    void Process(const btDbvtNode* leaf) override {
-        const PhysicsBody* body = BodyOf(static_cast<const btBroadphaseProxy*>(leaf->data));
-        if (body == nullptr || (body->trigger && !triggers)) return;
-        if (((layerMask >> body->object->Layer()) & 1u) == 0) return;
-        if (ShapesOverlap(*shape, body->pose)) out->push_back(body->collider);
-    }
-    const ShapePose* shape = nullptr;
-    std::uint32_t layerMask = 0;
-    bool triggers = true;
-    std::vector<Collider*>* out = nullptr;
 };
 
 }  // namespace
@@ -711,19 +723,102 @@ bool PhysicsWorld::Impl::Raycast(const Ray& ray, float maxDistance, std::uint32_
     return true;
 }
 
+// The query index. Overlap queries (sensors every frame, OverlapSphere) ask for a few layers at a time, so
+// the world keeps, per layer, the bodies' bounds in an array sorted along x: a query binary-searches the x
+// range and tests the few entries in it, never touching another layer. Bounds change only when a body is
+// placed or written back; the order barely changes from one step to the next, so an insertion sort restores
+// it. Measured against walking Bullet's tree for the same queries, this is several times cheaper
+// (bench/physics_bench.cpp).
+namespace {
+constexpr float kWideBody = 4.0f;  // world units along x: the ground and long walls go to the wide list
+}  // namespace
+
+void PhysicsWorld::Impl::IndexAdd(PhysicsBody& body) {
+    LayerIndex& layer = layerIndex[static_cast<std::size_t>(body.layer)];
+    Vector3 min;
+    Vector3 max;
+    body.pose.Bounds(min, max);
+    body.indexLayer = body.layer;
+    body.wide = max.x - min.x > kWideBody;
+    std::vector<IndexEntry>& list = body.wide ? layer.wide : layer.entries;
+    body.slot = list.size();
+    list.push_back({min, max, &body, body.trigger});
+    if (!body.wide) {
+        layer.unsorted = true;
+        layer.maxWidth = std::max(layer.maxWidth, max.x - min.x);
+    }
+    indexedLayers |= 1u << body.layer;
+}
+
+void PhysicsWorld::Impl::IndexRemove(PhysicsBody& body) {
+    if (body.indexLayer < 0) return;
+    LayerIndex& layer = layerIndex[static_cast<std::size_t>(body.indexLayer)];
+    std::vector<IndexEntry>& list = body.wide ? layer.wide : layer.entries;
+    list[body.slot] = list.back();
+    list[body.slot].body->slot = body.slot;
+    list.pop_back();
+    if (!body.wide) layer.unsorted = true;
+    if (layer.entries.empty() && layer.wide.empty()) indexedLayers &= ~(1u << body.indexLayer);
+    body.indexLayer = -1;
+}
+
+void PhysicsWorld::Impl::IndexUpdate(PhysicsBody& body) {
+    if (body.indexLayer < 0) return;
+    Vector3 min;
+    Vector3 max;
+    body.pose.Bounds(min, max);
+    if ((max.x - min.x > kWideBody) != body.wide) {  // reshaped across the threshold
+        IndexRemove(body);
+        IndexAdd(body);
+        return;
+    }
+    LayerIndex& layer = layerIndex[static_cast<std::size_t>(body.indexLayer)];
+    IndexEntry& entry = (body.wide ? layer.wide : layer.entries)[body.slot];
+    entry.min = min;
+    entry.max = max;
+    entry.trigger = body.trigger;
+    if (!body.wide) layer.unsorted = true;
+}
+
+void PhysicsWorld::Impl::SortLayer(LayerIndex& layer) {
+    std::vector<IndexEntry>& list = layer.entries;
+    float width = 0.0f;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const IndexEntry moving = list[i];
+        std::size_t j = i;
+        for (; j > 0 && list[j - 1].min.x > moving.min.x; --j) {
+            list[j] = list[j - 1];
+            list[j].body->slot = j;
+        }
+        list[j] = moving;
+        moving.body->slot = j;
+        width = std::max(width, moving.max.x - moving.min.x);
+    }
+    layer.maxWidth = width;
+    layer.unsorted = false;
+}
+
 void PhysicsWorld::Impl::Overlap(const ShapePose& shape, std::uint32_t layerMask, bool triggers,
                                  std::vector<Collider*>& out) {
     Vector3 min;
     Vector3 max;
     shape.Bounds(min, max);
-    const btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(min), ToBt(max));
-    OverlapCollector collector;
-    collector.shape = &shape;
-    collector.layerMask = layerMask;
-    collector.triggers = triggers;
-    collector.out = &out;
-    for (btDbvt& set : broadphase.m_sets)
-        if (set.m_root != nullptr) set.collideTVNoStackAlloc(set.m_root, volume, nodeStack, collector);
+    const auto test = [&](const IndexEntry& e) {
+        if (e.max.x < min.x || e.min.y > max.y || e.max.y < min.y || e.min.z > max.z || e.max.z < min.z)
+            return;
+        if (e.trigger && !triggers) return;
+        if (ShapesOverlap(shape, e.body->pose)) out.push_back(e.body->collider);
+    };
+    for (std::uint32_t layers = layerMask & indexedLayers; layers != 0; layers &= layers - 1) {
+        LayerIndex& layer = layerIndex[static_cast<std::size_t>(std::countr_zero(layers))];
+        if (layer.unsorted) SortLayer(layer);
+        for (const IndexEntry& e : layer.wide)
+            if (e.min.x <= max.x) test(e);
+        const float from = min.x - layer.maxWidth;  // no entry starting before this can reach the query
+        auto it = std::lower_bound(layer.entries.begin(), layer.entries.end(), from,
+                                   [](const IndexEntry& e, float x) { return e.min.x < x; });
+        for (; it != layer.entries.end() && it->min.x <= max.x; ++it) test(*it);
+    }
 }
 
 // The PhysicsWorld facade

@@ -19,7 +19,11 @@
 // makes a new one. A pair never enters twice in one step, and a collider disabled or destroyed before the
 // delivery is skipped.
 //
-// Queries (ray casts, overlaps, sensors) see colliders as placed at the last step, plus those enabled since.
+// Queries (ray casts, overlaps, sensors) see colliders as placed at the last step, plus those enabled since;
+// colliders leave them the moment they are disabled. Layer changes (SceneObject::SetLayer) reach contacts,
+// triggers and queries at the next step. Ray casts run on Bullet's broadphase; overlap queries on a per-layer
+// index of bounds sorted along x (see physics_world.cpp), because sensors ask for one or two layers each
+// frame.
 
 #include <cstdint>
 #include <memory>

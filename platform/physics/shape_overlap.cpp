@@ -239,6 +239,11 @@ void ShapePose::Bounds(Vector3& min, Vector3& max) const {
 }
 
 bool ShapesOverlap(const ShapePose& a, const ShapePose& b) {
+    if (a.kind == ShapeKind::Sphere && b.kind == ShapeKind::Sphere) {  // the common sensor case
+        const Vector3 d = a.centre - b.centre;
+        const float r = a.radius + b.radius;
+        return glm::dot(d, d) <= r * r;
+    }
     const bool aBox = a.kind == ShapeKind::Box;
     const bool bBox = b.kind == ShapeKind::Box;
     if (aBox && bBox) return BoxesOverlap(a, b);

@@ -26,6 +26,8 @@ struct ShapePose {
     static ShapePose Capsule(const Vector3& centre, const Quaternion& rotation, float radius,
                              float halfSegment, int axis = 1);
 
+    bool operator==(const ShapePose&) const = default;
+
     // World-aligned bounds.
     void Bounds(Vector3& min, Vector3& max) const;
     // Capsule: the two cap centres (a sphere gives its centre twice).

@@ -1,0 +1,104 @@
+#pragma once
+// Base of RangeSensor and TriggerSensor: the scene objects whose colliders overlap the sensor's volume now,
+// filtered, nearest first.
+//
+// A query asks the physics broadphase for the colliders near the volume and tests their shapes exactly; it
+// never walks the scene. The list is cached until physics changes (a step, a collider entering, leaving or
+// reshaped) or the volume moves, so asking several times a frame costs one query. A detected object that is
+// destroyed or deactivated drops out at once (its colliders leave the world when it does). Distances are
+// measured from the sensor's origin to each object's position; the sensor's own object is never detected.
+
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+#include <vector>
+
+#include "platform/physics/shape_overlap.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/scene_object.h"
+
+namespace Platform {
+
+class Collider;
+class PhysicsWorld;
+
+class Sensor : public Behaviour {
+public:
+    // Filters
+    // ---------------------------------------------------------------------------------------------------
+    std::uint32_t LayerMask() const { return static_cast<std::uint32_t>(layerMask); }
+    void SetLayerMask(std::uint32_t mask);
+    // Trigger colliders are volumes, not bodies: ignored unless this is on.
+    bool DetectsTriggers() const { return detectTriggers; }
+    void SetDetectsTriggers(bool value);
+    // Only objects carrying a T (or a subclass of it) are detected.
+    template <class T>
+    void RequireComponent() {
+        SetRequirement([](const SceneObject& o) -> Component* {
+            if constexpr (std::is_base_of_v<Component, T>) {
+                return o.GetComponent<T>();
+            } else {
+                return dynamic_cast<Component*>(o.GetComponent<T>());
+            }
+        });
+    }
+    void ClearRequiredComponent() { SetRequirement(nullptr); }
+    // A further test of each candidate; call Refresh() when its answers change between physics steps.
+    void SetFilter(std::function<bool(const SceneObject&)> test);
+
+    // Results
+    // ---------------------------------------------------------------------------------------------------
+    // Nearest first (equal distances: the older object first), each object once; empty while the sensor is
+    // disabled. The pointers are valid until the end of the frame.
+    const std::vector<SceneObject*>& Detected();
+    bool HasDetected() { return !Detected().empty(); }
+    bool IsDetected(const SceneObject* object);
+    SceneObject* Nearest();  // null when nothing is detected
+    void Refresh() { cachedEpoch = 0; }
+
+    void VisitFields(FieldVisitor& visitor) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    // The volume in world space and the point distances are measured from; false: the sensor sees nothing
+    // now.
+    virtual bool QueryVolume(ShapePose& shape, Vector3& origin) = 0;
+
+private:
+    using Requirement = Component* (*)(const SceneObject&);  // the required component, or null
+    struct Held {
+        Ref<SceneObject> object;
+        Ref<Component> proof;  // the required component found on it
+    };
+    struct Proof {
+        int id;                        // object instance id
+        Ref<Component> proof;          // null: the object had none
+        std::uint32_t componentCount;  // the object's components when the answer was found: adding one
+        int lastComponentId;           // appends a new last one, removing shortens the list
+    };
+    void SetRequirement(Requirement test);
+    void Clear();
+    bool CacheStillHolds() const;
+    void Query(const ShapePose& shape, const Vector3& origin);
+    Component* Recall(const SceneObject& object);
+
+    std::int32_t layerMask = -1;  // layer bits; -1: every layer
+    bool detectTriggers = false;
+    Requirement requirement = nullptr;
+    std::function<bool(const SceneObject&)> filter;
+
+    std::vector<SceneObject*> detected;
+    std::vector<Held> held;  // beside `detected`
+    // Requirement answers of the last query, by object id: finding a component by type costs a dynamic_cast
+    // per component, and units stay in range for many queries. A found component stays valid while it lives;
+    // a "none" stays valid while the object's component list is unchanged.
+    std::vector<Proof> proofs;
+    std::vector<Proof> nextProofs;
+    std::uint64_t cachedEpoch = 0;  // 0: nothing cached
+    PhysicsWorld* world = nullptr;  // while enabled (services outlive components)
+    ShapePose cachedShape;
+    Vector3 cachedOrigin{0.0f};
+};
+
+}  // namespace Platform

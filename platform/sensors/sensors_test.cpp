@@ -1,0 +1,180 @@
+// Sensors on fixed steps of 1/60 s: range order, filters, drop-out, trigger volumes.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/log/log.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics_components.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/scene/engine.h"
+#include "platform/sensors/range_sensor.h"
+#include "platform/sensors/sensor_components.h"
+#include "platform/sensors/trigger_sensor.h"
+#include "platform/time/time.h"
+
+namespace Platform {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class Enemy : public Component {};
+class Boss final : public Enemy {};
+
+class SensorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterPhysicsComponents();
+        RegisterSensorComponents();
+        Time::SetFixedDeltaTime(kFrame);
+    }
+    // A unit as the game has them: a kinematic body with a sphere, moved by its transform.
+    template <class Kind = Enemy>
+    SceneObject* Unit(const char* name, const Vector3& position, float radius = 0.3f, int layer = 0) {
+        SceneObject* o = engine.CreateObject(name);
+        o->GetTransform()->SetPosition(position);
+        o->SetLayer(layer);
+        o->AddComponent<Rigidbody>()->SetKinematic(true);
+        o->AddComponent<SphereCollider>()->SetRadius(radius);
+        if constexpr (!std::is_same_v<Kind, void>) o->AddComponent<Kind>();
+        return o;
+    }
+    static std::vector<std::string> Names(const std::vector<SceneObject*>& objects) {
+        std::vector<std::string> names;
+        for (const SceneObject* o : objects) names.push_back(o->Name());
+        return names;
+    }
+    using Names_t = std::vector<std::string>;
+
+    Engine engine;
+};
+
+TEST_F(SensorTest, RangeSensorListsNearestFirstWithItsFilters) {
+    constexpr int kHidden = 6;
+    SceneObject* hero = Unit<void>("hero", {0, 0, 0});
+    auto* sensor = hero->AddComponent<RangeSensor>();
+    sensor->SetRange(5.0f);
+    sensor->RequireComponent<Enemy>();
+    sensor->SetLayerMask(~(1u << kHidden));
+    Unit("far", {0, 0, 3});
+    Unit<Boss>("boss", {1, 0, 0});  // a subclass meets the requirement
+    Unit("mid", {0, 2, 0})
+        ->AddComponent<SphereCollider>()
+        ->SetCentre({0, 0.2f, 0});                // two colliders, listed once
+    Unit<void>("crate", {0.5f, 0, 0});            // no Enemy
+    Unit("outside", {6, 0, 0});                   // beyond the range
+    Unit("big", {0, 0, -5.6f}, 0.8f);             // centre beyond the range, shape inside it
+    Unit("hidden", {0, 0, 0.5f}, 0.3f, kHidden);  // masked layer
+    engine.Frame(kFrame);
+    EXPECT_EQ(Names(sensor->Detected()), Names_t({"boss", "mid", "far", "big"}));
+    EXPECT_EQ(sensor->Nearest()->Name(), "boss");
+
+    sensor->SetFilter([](const SceneObject& o) { return o.Name() != "mid"; });
+    EXPECT_EQ(Names(sensor->Detected()), Names_t({"boss", "far", "big"}));
+    sensor->SetRange(2.5f);
+    EXPECT_EQ(Names(sensor->Detected()), Names_t({"boss"}));
+    sensor->SetRange(0.0f);
+    EXPECT_FALSE(sensor->HasDetected());
+
+    LogCapture capture;
+    sensor->SetRange(-1.0f);
+    EXPECT_EQ(capture.Texts(LogLevel::Error),
+              std::vector<std::string>{"RangeSensor: range -1.000000 must not be negative"});
+}
+
+TEST_F(SensorTest, DestroyedAndInactiveObjectsDropOutAtOnce) {
+    auto* sensor = engine.CreateObject("tower")->AddComponent<RangeSensor>();
+    sensor->SetRange(10.0f);
+    SceneObject* a = Unit("a", {1, 0, 0});
+    SceneObject* b = Unit("b", {2, 0, 0});
+    SceneObject* c = Unit("c", {3, 0, 0});
+    Unit("d", {4, 0, 0});
+    engine.Frame(kFrame);
+    ASSERT_EQ(Names(sensor->Detected()), Names_t({"a", "b", "c", "d"}));
+    engine.DestroyImmediate(a);
+    EXPECT_EQ(Names(sensor->Detected()), Names_t({"b", "c", "d"}));
+    b->SetActive(false);
+    EXPECT_EQ(Names(sensor->Detected()), Names_t({"c", "d"}));
+    engine.Destroy(c);  // at the end of the frame
+    EXPECT_EQ(Names(sensor->Detected()), Names_t({"c", "d"}));
+    engine.Frame(kFrame);
+    EXPECT_EQ(Names(sensor->Detected()), Names_t({"d"}));
+    b->SetActive(true);
+    EXPECT_EQ(Names(sensor->Detected()), Names_t({"b", "d"}));
+}
+
+// The sensor remembers which objects carry the required component; adding or removing one must still count.
+TEST_F(SensorTest, RequiredComponentAddedOrRemovedAtRunTime) {
+    auto* sensor = engine.CreateObject("tower")->AddComponent<RangeSensor>();
+    sensor->SetRange(10.0f);
+    sensor->RequireComponent<Enemy>();
+    SceneObject* recruit = Unit<void>("recruit", {1, 0, 0});
+    SceneObject* veteran = Unit("veteran", {2, 0, 0});
+    engine.Frame(kFrame);
+    ASSERT_EQ(Names(sensor->Detected()), Names_t{"veteran"});
+    recruit->AddComponent<Enemy>();
+    engine.Frame(kFrame);
+    EXPECT_EQ(Names(sensor->Detected()), Names_t({"recruit", "veteran"}));
+    engine.DestroyImmediate(veteran->GetComponent<Enemy>());
+    EXPECT_EQ(Names(sensor->Detected()), Names_t{"recruit"});  // at once
+    veteran->AddComponent<Boss>();
+    engine.Frame(kFrame);
+    EXPECT_EQ(Names(sensor->Detected()), Names_t({"recruit", "veteran"}));
+}
+
+TEST_F(SensorTest, RangeSensorFollowsMovingUnitsStepByStep) {
+    SceneObject* hero = Unit<void>("hero", {0, 0, 0});
+    auto* sensor = hero->AddComponent<RangeSensor>();
+    sensor->SetRange(3.0f);
+    SceneObject* near = Unit("near", {1, 0, 0});
+    SceneObject* walker = Unit("walker", {10, 0, 0});
+    engine.Frame(kFrame);
+    EXPECT_EQ(Names(sensor->Detected()), Names_t{"near"});
+    walker->GetTransform()->SetPosition({0.5f, 0, 0});
+    EXPECT_EQ(Names(sensor->Detected()), Names_t{"near"});  // physics has not placed it yet
+    engine.Frame(kFrame);
+    EXPECT_EQ(Names(sensor->Detected()), Names_t({"walker", "near"}));
+    hero->GetTransform()->SetPosition({2, 0, 0});  // the sensor's own move counts at once
+    EXPECT_EQ(Names(sensor->Detected()), Names_t({"near", "walker"}));
+    near->GetComponent<SphereCollider>()->SetEnabled(false);
+    EXPECT_EQ(Names(sensor->Detected()), Names_t{"walker"});
+    sensor->SetEnabled(false);
+    EXPECT_FALSE(sensor->HasDetected());
+}
+
+TEST_F(SensorTest, TriggerSensorListsWhatOverlapsItsVolume) {
+    SceneObject* breath = engine.CreateObject("breath");
+    breath->GetTransform()->SetPosition({0, 0, 2});
+    auto* cone = breath->AddComponent<BoxCollider>();
+    cone->SetSize({2, 2, 4});
+    cone->SetTrigger(true);
+    auto* sensor = breath->AddComponent<TriggerSensor>();
+    SceneObject* inside = Unit("inside", {0, 0, 3.5f});
+    Unit("edge", {1.2f, 0, 1});  // centre outside the box, sphere reaching into it
+    Unit("behind", {0, 0, -1});
+    SceneObject* spikes = engine.CreateObject("spikes");  // another trigger, overlapping the volume
+    spikes->GetTransform()->SetPosition({0, 0, 2});
+    spikes->AddComponent<BoxCollider>()->SetTrigger(true);
+    engine.Frame(kFrame);
+    EXPECT_EQ(Names(sensor->Detected()),
+              Names_t({"inside", "edge"}));  // 1.5 and 1.56 from the volume's centre
+    sensor->SetDetectsTriggers(true);
+    EXPECT_EQ(Names(sensor->Detected()), Names_t({"spikes", "inside", "edge"}));
+    sensor->SetDetectsTriggers(false);
+
+    inside->GetTransform()->SetPosition({0, 0, 8});
+    engine.Frame(kFrame);
+    EXPECT_EQ(Names(sensor->Detected()), Names_t{"edge"});
+    breath->GetTransform()->SetPosition({0, 0, 7});  // the volume moves with its object at the next step
+    engine.Frame(kFrame);
+    EXPECT_EQ(Names(sensor->Detected()), Names_t{"inside"});
+    cone->SetEnabled(false);
+    EXPECT_FALSE(sensor->HasDetected());
+}
+
+}  // namespace
+}  // namespace Platform

@@ -1,0 +1,29 @@
+#include "platform/sensors/trigger_sensor.h"
+
+#include "platform/physics/collider.h"
+
+namespace Platform {
+
+Collider* TriggerSensor::Volume() const {
+    if (Collider* chosen = volume.Get()) return chosen;
+    return GetComponent<Collider>();
+}
+
+void TriggerSensor::SetVolume(Collider* collider) {
+    volume = collider;
+    Refresh();
+}
+
+bool TriggerSensor::QueryVolume(ShapePose& shape, Vector3& origin) {
+    const Collider* collider = Volume();
+    if (collider == nullptr || !collider->WorldShape(shape)) return false;
+    origin = shape.centre;
+    return true;
+}
+
+void TriggerSensor::VisitFields(FieldVisitor& visitor) {
+    Sensor::VisitFields(visitor);
+    visitor.Field("volume", volume);
+}
+
+}  // namespace Platform
