@@ -175,13 +175,17 @@ double Seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
+// 200 kinematic bodies on a grid, half of them units. Arg 0: all on one layer, the required component
+// decides; arg 1: the units on their own layer and the sensor masked to it, as game sensors are set up.
 void BM_RangeSensorQuery200(benchmark::State& state) {
+    const bool masked = state.range(0) != 0;
     Engine engine;
     Time::SetFixedDeltaTime(kFrame);
     for (int i = 0; i < 200; ++i) {
         SceneObject* o = engine.CreateObject("body");
         o->GetTransform()->SetPosition(
             {1.5f * static_cast<float>(i % 20), 0, 1.5f * static_cast<float>(i / 20)});
+        if (masked) o->SetLayer(i % 2 == 0 ? kEnemyLayer : kHeroLayer);
         o->AddComponent<Rigidbody>()->SetKinematic(true);
         o->AddComponent<SphereCollider>()->SetRadius(0.3f);
         if (i % 2 == 0) o->AddComponent<BenchUnit>();
@@ -190,7 +194,9 @@ void BM_RangeSensorQuery200(benchmark::State& state) {
     auto* sensor = eye->AddComponent<RangeSensor>();
     sensor->SetRange(4.0f);
     sensor->RequireComponent<BenchUnit>();
+    if (masked) sensor->SetLayerMask(1u << kEnemyLayer);
     for (int i = 0; i < 4; ++i) engine.Frame(kFrame);
+    benchmark::DoNotOptimize(sensor->Detected().size());  // the first query sizes the shared scratch lists
     std::uint64_t allocations = 0;
     std::int64_t queries = 0;
     std::size_t found = 0;
