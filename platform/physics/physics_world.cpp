@@ -727,8 +727,7 @@ bool PhysicsWorld::Impl::Raycast(const Ray& ray, float maxDistance, std::uint32_
 // the world keeps, per layer, the bodies' bounds in an array sorted along x: a query binary-searches the x
 // range and tests the few entries in it, never touching another layer. Bounds change only when a body is
 // placed or written back; the order barely changes from one step to the next, so an insertion sort restores
-// it. Measured against walking Bullet's tree for the same queries, this is several times cheaper
-// (bench/physics_bench.cpp).
+// it. Against walking Bullet's tree for the same queries it halved the sensor cost of the level benchmark.
 namespace {
 constexpr float kWideBody = 4.0f;  // world units along x: the ground and long walls go to the wide list
 }  // namespace
