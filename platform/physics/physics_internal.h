@@ -64,7 +64,7 @@ struct PhysicsBody {
 
 class PhysicsWorld::Impl {
 public:
-    Impl(PhysicsWorld& owner, Engine& engine);
+    explicit Impl(PhysicsWorld& owner);
     ~Impl();
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
@@ -150,7 +150,6 @@ private:
     };
     AllocatorInstaller allocatorInstaller;  // first member: before any Bullet object exists
     PhysicsWorld& owner;
-    Engine& engine;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;

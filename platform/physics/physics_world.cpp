@@ -97,9 +97,8 @@ bool ValidLayer(int layer) {
 // Set-up
 // ---------------------------------------------------------------------------------------------------------
 
-PhysicsWorld::Impl::Impl(PhysicsWorld& world_owner, Engine& owning_engine)
-    : owner(world_owner),
-      engine(owning_engine),
+PhysicsWorld::Impl::Impl(PhysicsWorld& worldOwner)
+    : owner(worldOwner),
       dispatcher(&configuration),
       world(&dispatcher, &broadphase, &solver, &configuration) {
     world.setForceUpdateAllAabbs(false);  // static bodies sleep; we update their bounds when they move
@@ -323,6 +322,8 @@ void PhysicsWorld::Impl::ColliderChanged(Collider& collider) {
     BuildShape(*body);
     PlaceFromTransform(*body);
     PushPlacement(*body, true);
+    // A reshaped kinematic body jumps; it must not push dynamic bodies as if it had moved that fast.
+    body->rigid->setInterpolationWorldTransform(body->rigid->getWorldTransform());
     ++owner.queryEpoch;
 }
 
@@ -823,8 +824,7 @@ void PhysicsWorld::Impl::Overlap(const ShapePose& shape, std::uint32_t layerMask
 // The PhysicsWorld facade
 // ----------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Engine& owningEngine)
-    : engine(owningEngine), impl(std::make_unique<Impl>(*this, owningEngine)) {
+PhysicsWorld::PhysicsWorld(Engine& owningEngine) : engine(owningEngine), impl(std::make_unique<Impl>(*this)) {
     engine.AddSystem(FrameStage::Physics, this);
 }
 
