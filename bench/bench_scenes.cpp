@@ -2,6 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "platform/anim/anim_components.h"
@@ -11,6 +14,21 @@
 #include "platform/fx/fx_components.h"
 #include "platform/fx/particle_system.h"
 #include "platform/input/touch_input.h"
+#include "platform/nav/nav_components.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_mesh_builder.h"
+#include "platform/nav/path_agent.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/cone_twist_joint.h"
+#include "platform/physics/physics_components.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/random/random_generator.h"
+#include "platform/sensors/range_sensor.h"
+#include "platform/sensors/sensor_components.h"
+#include "platform/time/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -147,6 +165,309 @@ void FullCanvas::Step(int frame) {
     engine.Service<TouchInput>().Move(1, {540.0f + static_cast<float>(frame % 50), 30.0f});
     engine.Frame(1.0f / 60.0f);
     benchmark::DoNotOptimize(engine.Service<UiSystem>().BuildDrawList().Vertices().data());
+}
+
+// The combat level
+// ---------------------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr float kLevelFrame = 1.0f / 60.0f;  // seconds; one physics step per frame
+constexpr int kHeroLayer = 8;
+constexpr int kEnemyLayer = 9;
+constexpr int kRagdollPeriod = 300;  // frames between drops of the ragdoll
+
+// A unit's game code: both sensors read every frame, as the units' attack and chase logic does.
+class CombatUnit : public Behaviour {
+public:
+    void Update() override { Think(); }
+    std::size_t Think() {
+        found = attack->Detected().size() + detect->Detected().size();
+        return found;
+    }
+    Ref<RangeSensor> attack;
+    Ref<RangeSensor> detect;
+    std::size_t found = 0;
+};
+
+// Walks from one destination to the next; every other one is a floor trigger, so units cross them.
+class CombatWalker : public PathAgent {
+public:
+    void OnTargetReached() override {
+        ++*arrivals;
+        Next();
+    }
+    void Next() {
+        towardsPad = !towardsPad;
+        destination = towardsPad ? (*pads)[random->Below(static_cast<std::uint32_t>(pads->size()))]
+                                 : Vector3(random->Range(-14.0f, 14.0f), 0.0f, random->Range(-19.0f, 19.0f));
+    }
+    RandomGenerator* random = nullptr;
+    const std::vector<Vector3>* pads = nullptr;
+    std::int64_t* arrivals = nullptr;
+    bool towardsPad = false;
+};
+
+class CombatPad : public Behaviour {
+public:
+    void OnTriggerEnter(Collider*) override { ++*entries; }
+    std::int64_t* entries = nullptr;
+};
+
+// Thrown in an arc from a random point of the floor; thrown again when it meets the ground.
+class CombatProjectile : public Behaviour {
+public:
+    void OnTriggerEnter(Collider* other) override {
+        if (other->GetSceneObject()->Name() != "Plane") return;
+        ++*landings;
+        Throw();
+    }
+    void Throw() {
+        const float heading = random->Range(0.0f, 6.2831853f);
+        GetTransform()->SetPosition({random->Range(-10.0f, 10.0f), 1.2f, random->Range(-15.0f, 15.0f)});
+        GetComponent<Rigidbody>()->SetVelocity({6.0f * std::cos(heading), 4.0f, 6.0f * std::sin(heading)});
+    }
+    RandomGenerator* random = nullptr;
+    std::int64_t* landings = nullptr;
+};
+
+struct Limb {
+    int parent;
+    Vector3 position;  // at the drop, relative to the ragdoll's drop point
+    int direction;     // the capsule's axis
+    float radius;
+    float height;
+};
+// Pelvis, spine, head, two arms of two parts, two legs of two parts; parents first.
+constexpr std::array<Limb, 11> kRagdoll{{
+    {-1, {0.0f, 1.0f, 0.0f}, 0, 0.15f, 0.40f},
+    {0, {0.0f, 1.35f, 0.0f}, 1, 0.15f, 0.50f},
+    {1, {0.0f, 1.75f, 0.0f}, 1, 0.12f, 0.30f},
+    {1, {-0.40f, 1.5f, 0.0f}, 0, 0.07f, 0.40f},
+    {3, {-0.80f, 1.5f, 0.0f}, 0, 0.06f, 0.40f},
+    {1, {0.40f, 1.5f, 0.0f}, 0, 0.07f, 0.40f},
+    {5, {0.80f, 1.5f, 0.0f}, 0, 0.06f, 0.40f},
+    {0, {-0.12f, 0.65f, 0.0f}, 1, 0.08f, 0.45f},
+    {7, {-0.12f, 0.2f, 0.0f}, 1, 0.07f, 0.45f},
+    {0, {0.12f, 0.65f, 0.0f}, 1, 0.08f, 0.45f},
+    {9, {0.12f, 0.2f, 0.0f}, 1, 0.07f, 0.45f},
+}};
+
+}  // namespace
+
+struct CombatLevel::State {
+    Engine& engine;
+    PhysicsWorld& world;
+    NavMesh& nav;
+    RandomGenerator random{7};
+    SceneObject* level = nullptr;
+    std::vector<Vector3> pads;  // centres of the floor triggers
+    std::vector<Ref<CombatUnit>> units;
+    std::vector<Ref<CombatProjectile>> projectiles;
+    std::vector<Ref<Rigidbody>> limbs;
+    std::int64_t frame = 0;
+    std::int64_t entries = 0;
+    std::int64_t landings = 0;
+    std::int64_t arrivals = 0;
+
+    explicit State(Engine& e) : engine(e), world(e.Service<PhysicsWorld>()), nav(e.Service<NavMesh>()) {}
+
+    SceneObject* Box(const char* name, const Vector3& at, const Vector3& size, bool trigger) {
+        SceneObject* o = engine.CreateObject(name, level->GetTransform());
+        o->GetTransform()->SetPosition(at);
+        auto* box = o->AddComponent<BoxCollider>();
+        box->SetSize(size);
+        box->SetTrigger(trigger);
+        return o;
+    }
+
+    void BuildStatic() {
+        level = engine.CreateObject("Level");
+        Box("Plane", {0, -0.5f, 0}, {30, 1, 40}, false);
+        Box("wall", {-15, 1, 0}, {0.5f, 2, 40}, false);
+        Box("wall", {15, 1, 0}, {0.5f, 2, 40}, false);
+        Box("wall", {0, 1, -20}, {30, 2, 0.5f}, false);
+        Box("wall", {0, 1, 20}, {30, 2, 0.5f}, false);
+        for (int i = 0; i < 6; ++i)
+            for (int k = 0; k < 6; ++k) {
+                const bool across = (i + k) % 2 == 0;
+                Box("wall", {-10.0f + 4.0f * static_cast<float>(i), 1, -14.0f + 5.6f * static_cast<float>(k)},
+                    across ? Vector3(2.4f, 2, 0.4f) : Vector3(0.4f, 2, 2.4f), false);
+            }
+        // The triggers sit between the walls, on 30 of the 49 gaps of the grid.
+        std::vector<Vector3> gaps;
+        for (int i = 0; i < 7; ++i)
+            for (int k = 0; k < 7; ++k)
+                gaps.emplace_back(-12.0f + 4.0f * static_cast<float>(i), 0.0f,
+                                  -16.8f + 5.6f * static_cast<float>(k));
+        for (std::size_t i = 0; i < 30; ++i) {
+            std::swap(gaps[i], gaps[i + random.Below(static_cast<std::uint32_t>(gaps.size() - i))]);
+            pads.push_back(gaps[i]);
+            Box("pad", gaps[i] + Vector3(0, 0.25f, 0), {1.5f, 0.5f, 1.5f}, true)
+                ->AddComponent<CombatPad>()
+                ->entries = &entries;
+        }
+    }
+
+    // The navmesh from the level's solid box colliders: the ground is walkable, walls only block.
+    void BuildNavMesh(int maxAgents) {
+        std::vector<BoxCollider*> boxes;
+        level->GetComponentsInChildren(boxes);
+        NavMeshBuilder geometry;
+        for (const BoxCollider* box : boxes)
+            if (!box->IsTrigger())
+                geometry.AddBox(box->GetTransform()->LocalToWorldMatrix(), box->Centre(), box->Size(),
+                                box->GetSceneObject()->Name() == "Plane");
+        NavMeshSettings settings;
+        settings.maxAgents = maxAgents;
+        nav.Build(geometry, settings);
+    }
+
+    void AddUnit(int index) {
+        const int team = index % 2 == 0 ? kHeroLayer : kEnemyLayer;
+        const std::uint32_t foes = 1u << (team == kHeroLayer ? kEnemyLayer : kHeroLayer);
+        SceneObject* o = engine.CreateObject("unit");
+        o->SetLayer(team);
+        NavHit spawn;
+        const Vector3 wish(random.Range(-14.0f, 14.0f), 0.0f, random.Range(-19.0f, 19.0f));
+        o->GetTransform()->SetPosition(nav.SamplePosition(wish, 3.0f, spawn) ? spawn.position : wish);
+        o->AddComponent<Rigidbody>()->SetKinematic(true);
+        auto* capsule = o->AddComponent<CapsuleCollider>();
+        capsule->SetRadius(0.3f);
+        capsule->SetHeight(1.6f);
+        capsule->SetCentre({0, 0.8f, 0});
+        auto* unit = o->AddComponent<CombatUnit>();
+        for (auto [range, sensor] : {std::pair(1.5f, &unit->attack), std::pair(5.0f, &unit->detect)}) {
+            auto* s = o->AddComponent<RangeSensor>();
+            s->SetRange(range);
+            s->RequireComponent<CombatUnit>();
+            s->SetLayerMask(foes);
+            *sensor = s;
+        }
+        auto* walker = o->AddComponent<CombatWalker>();
+        walker->random = &random;
+        walker->pads = &pads;
+        walker->arrivals = &arrivals;
+        walker->Next();
+        units.emplace_back(unit);
+    }
+
+    void AddProjectile() {
+        SceneObject* o = engine.CreateObject("fireball");
+        o->AddComponent<Rigidbody>();
+        auto* sphere = o->AddComponent<SphereCollider>();
+        sphere->SetRadius(0.15f);
+        sphere->SetTrigger(true);
+        auto* projectile = o->AddComponent<CombatProjectile>();
+        projectile->random = &random;
+        projectile->landings = &landings;
+        projectile->Throw();
+        projectiles.emplace_back(projectile);
+    }
+
+    void AddRagdoll() {
+        std::vector<Transform*> placed;
+        for (const Limb& limb : kRagdoll) {
+            Transform* parent = limb.parent < 0 ? nullptr : placed[static_cast<std::size_t>(limb.parent)];
+            SceneObject* o = engine.CreateObject("limb", parent);
+            o->GetTransform()->SetPosition(RagdollDrop() + limb.position);
+            auto* body = o->AddComponent<Rigidbody>();
+            body->SetMass(limb.parent < 0 ? 10.0f : 3.0f);
+            auto* capsule = o->AddComponent<CapsuleCollider>();
+            capsule->SetRadius(limb.radius);
+            capsule->SetHeight(limb.height);
+            capsule->SetDirection(limb.direction);
+            if (limb.parent >= 0) {
+                const Limb& up = kRagdoll[static_cast<std::size_t>(limb.parent)];
+                const Vector3 toParent = up.position - limb.position;
+                auto* joint = o->AddComponent<ConeTwistJoint>();
+                joint->SetConnectedBody(parent->GetSceneObject()->GetComponent<Rigidbody>());
+                joint->SetAnchor(toParent * 0.5f);  // half way to the parent's centre
+                joint->SetAxes(glm::normalize(toParent), {0, 0, 1});
+            }
+            placed.push_back(o->GetTransform());
+            limbs.emplace_back(body);
+        }
+    }
+    static Vector3 RagdollDrop() { return {0.0f, 1.5f, 0.0f}; }
+
+    // What the level's own scripts do at the start of a frame.
+    void Script() {
+        static const bool noDrop = std::getenv("TB_NO_DROP") != nullptr;
+        if (frame++ % kRagdollPeriod == 0 && !(noDrop && frame > 1)) {
+            for (std::size_t i = 0; i < limbs.size(); ++i) {
+                Rigidbody* body = limbs[i].Get();
+                body->GetTransform()->SetPositionAndRotation(RagdollDrop() + kRagdoll[i].position,
+                                                             Quaternion(1, 0, 0, 0));
+                body->SetVelocity(Vector3(0.0f));
+                body->SetAngularVelocity(Vector3(0.0f));
+                body->WakeUp();
+            }
+        }
+        for (const Ref<CombatProjectile>& p : projectiles)
+            if (p->GetTransform()->Position().y < -2.0f) p->Throw();  // flew off the floor's edge
+    }
+};
+
+CombatLevel::CombatLevel(Engine& engine, int scale) : state(std::make_unique<State>(engine)) {
+    RegisterPhysicsComponents();
+    RegisterSensorComponents();
+    RegisterNavComponents();
+    Time::SetFixedDeltaTime(kLevelFrame);
+    State& s = *state;
+    s.BuildStatic();
+    const int units = 35 * scale;
+    s.BuildNavMesh(units + 8);
+    for (int i = 0; i < units; ++i) s.AddUnit(i);
+    for (int i = 0; i < 10; ++i) s.AddProjectile();
+    s.AddRagdoll();
+    for (int i = 0; i < 240; ++i) Frame();  // paths planned, lists at their sizes, the ragdoll down once
+}
+
+CombatLevel::~CombatLevel() = default;
+
+void CombatLevel::Frame() {
+    state->Script();
+    state->engine.Frame(kLevelFrame);
+}
+
+void CombatLevel::BeginFrame() {
+    state->Script();
+    Time::BeginFrame(kLevelFrame);
+}
+
+void CombatLevel::StepCrowd() {
+    state->nav.Step(FrameStage::Navigation);
+}
+
+void CombatLevel::StepPhysics() {
+    state->world.Step(FrameStage::Physics);
+}
+
+std::size_t CombatLevel::ReadSensors() {
+    std::size_t found = 0;
+    for (const Ref<CombatUnit>& unit : state->units) found += unit->Think();
+    return found;
+}
+
+int CombatLevel::Units() const {
+    return static_cast<int>(state->units.size());
+}
+
+int CombatLevel::Bodies() const {
+    return state->world.BodyCount();
+}
+
+std::int64_t CombatLevel::TriggerEntries() const {
+    return state->entries;
+}
+
+std::int64_t CombatLevel::Landings() const {
+    return state->landings;
+}
+
+std::int64_t CombatLevel::Arrivals() const {
+    return state->arrivals;
 }
 
 }  // namespace Bench

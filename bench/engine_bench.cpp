@@ -109,7 +109,8 @@ BENCHMARK(BM_InstantiateTemplate20);
 
 namespace {
 
-// Reactivating and deactivating a 20-object tree, as a pool does when it hands objects out and takes them back.
+// Reactivating and deactivating a 20-object tree, as a pool does when it hands objects out and takes them
+// back.
 void BM_ReactivateTree20(benchmark::State& state) {
     Engine engine;
     RegisterBenchTypes();

@@ -1,5 +1,5 @@
-#include "platform/assets/json_text.h"
 #include "platform/anim/animation_clip.h"
+#include "platform/assets/json_text.h"
 
 #include <algorithm>
 #include <cfloat>

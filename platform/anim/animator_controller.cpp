@@ -1,5 +1,5 @@
-#include "platform/assets/json_text.h"
 #include "platform/anim/animator_controller.h"
+#include "platform/assets/json_text.h"
 
 #include <cfloat>
 #include <nlohmann/json.hpp>
@@ -112,8 +112,7 @@ private:
         const auto name = root.find("defaultState");
         if (name == root.end()) return true;
         const int index = name->is_string() ? out.FindState(name->get_ref<const std::string&>()) : -1;
-        if (index < 0)
-            return reader.Fail("/defaultState", "the name of a state", JsonText::Describe(*name));
+        if (index < 0) return reader.Fail("/defaultState", "the name of a state", JsonText::Describe(*name));
         out.defaultState = index;
         return true;
     }

@@ -3,8 +3,8 @@
 // Screen points are pixels from the bottom-left corner (Screen); viewport points run from (0, 0) at the
 // bottom-left to (1, 1) at the top-right, with z the distance in front of the camera in world units.
 
-#include "platform/physics/ray.h"
 #include "platform/math/math.h"
+#include "platform/physics/ray.h"
 #include "platform/scene/behaviour.h"
 
 namespace Platform {
