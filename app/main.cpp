@@ -4,7 +4,9 @@
 // Window options: --screenshot FILE --frames N (render N frames, write the last to a PNG and quit),
 // --probes FILE (with a screenshot: where the test should look, as JSON), --frames N alone (quit after N
 // frames), --fullscreen, --desktop-gl (skip the ES context), --overlay (start with the debug overlay, F1),
-// --demo (the demo diorama, whatever the window shows by default; the screenshot test asks for it).
+// --demo (the demo diorama, whatever the window shows by default; the screenshot test asks for it),
+// --record FILE (fixed 1/60 s steps; the touch input of the run is saved as a replay on quit).
+// Headless options: --frames N, --seed S, --scene NAME, --replay FILE (see platform/headless).
 // Until the game runs in the window, the window shows the demo diorama.
 
 #include <cstdlib>
@@ -17,6 +19,8 @@
 #include "platform/camera/camera_components.h"
 #include "platform/device/screen.h"
 #include "platform/fx/fx_components.h"
+#include "platform/input/input_script.h"
+#include "platform/input/touch_input.h"
 #include "platform/log/log.h"
 #include "platform/physics/physics_components.h"
 #include "platform/render/render_components.h"
@@ -52,6 +56,7 @@ int RunHeadless(int argc, char** argv) {
 int RunWindow(int argc, char** argv) {
     WindowOptions options;
     std::string probesPath;
+    std::string recordPath;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--screenshot") == 0 && hasValue) {
@@ -59,6 +64,9 @@ int RunWindow(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--frames") == 0 && hasValue &&
                    ParseCount(argv[i + 1], options.frames)) {
             ++i;
+        } else if (std::strcmp(argv[i], "--record") == 0 && hasValue) {
+            recordPath = argv[++i];
+            options.fixedStep = true;
         } else if (std::strcmp(argv[i], "--probes") == 0 && hasValue) {
             probesPath = argv[++i];
         } else if (std::strcmp(argv[i], "--fullscreen") == 0) {
@@ -72,8 +80,8 @@ int RunWindow(int argc, char** argv) {
         } else {
             Log::Error(
                 std::string("trailblade: unknown or incomplete option '") + argv[i] +
-                "' (expected --screenshot FILE, --frames N, --probes FILE, --fullscreen, --desktop-gl, "
-                "--headless)");
+                "' (expected --screenshot FILE, --frames N, --probes FILE, --record FILE, --fullscreen, "
+                "--desktop-gl, --headless)");
             return 2;
         }
     }
@@ -96,7 +104,15 @@ int RunWindow(int argc, char** argv) {
                 << Trailblade::DemoDiorama::ProbesJson(Trailblade::DemoDiorama::Probes(engine, w, h), w, h);
         };
     }
-    return runner.Run();
+    if (!recordPath.empty()) engine.Service<TouchInput>().StartRecording();
+    const int result = runner.Run();
+    if (!recordPath.empty()) {
+        const InputScript replay = engine.Service<TouchInput>().StopRecording();
+        if (!replay.Save(recordPath)) return 1;
+        Log::Info("trailblade: recorded " + std::to_string(replay.FrameCount()) + " frames of input to " +
+                  recordPath + " (play it back with --headless --replay FILE)");
+    }
+    return result;
 }
 
 }  // namespace

@@ -251,7 +251,8 @@ int WindowRunner::Run() {
         }
         ApplySwapInterval();
 
-        float dt = screenshot ? 1.0f / 60.0f : std::chrono::duration<float>(start - last).count();
+        float dt = screenshot || options.fixedStep ? 1.0f / 60.0f
+                                                   : std::chrono::duration<float>(start - last).count();
         dt = std::min(dt, 0.25f);
         last = start;
         scene->showDebugShapes = overlay->Visible() && overlay->showShapes;

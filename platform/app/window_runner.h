@@ -34,6 +34,8 @@ struct WindowOptions {
     bool showOverlay = false;  // start with the debug overlay shown
     std::string screenshotPath;
     int frames = 0;  // frames to run before quitting; 0: until the window closes
+    bool fixedStep =
+        false;  // 1/60 s per frame whatever the clock says, so a recorded replay plays back alike
 };
 
 class WindowRunner {

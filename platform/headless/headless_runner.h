@@ -18,6 +18,11 @@ public:
     // otherwise.
     bool LoadScene(const std::string& name);
 
+    // Feeds the recorded input of `path` (a replay written by `trailblade --record`) to the touch input
+    // service from the next frame on, at the replay's screen size; false, with one error line, for a missing
+    // or malformed file. Returns the replay's length in frames through `frames`.
+    bool PlayReplay(const std::string& path, int& frames);
+
     void RunFrames(int frames);
     // Runs until `done` holds after a frame, or `maxFrames` frames; returns the frames run.
     int RunUntil(const std::function<bool()>& done, int maxFrames);
@@ -29,7 +34,8 @@ private:
     float step;
 };
 
-// The program's headless mode: `--frames N`, `--seed S`, `--scene NAME`. Returns the process exit code.
+// The program's headless mode: `--frames N`, `--seed S`, `--scene NAME`, `--replay FILE` (plays a recorded
+// input; runs the replay's length unless --frames says otherwise). Returns the process exit code.
 int RunHeadlessDemo(int argc, char** argv);
 
 }  // namespace Platform

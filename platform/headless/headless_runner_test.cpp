@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include "platform/headless/demo_components.h"
+
+#include "platform/input/input_script.h"
+#include "platform/input/touch_input.h"
 #include "platform/log/log.h"
 
 namespace Platform {
@@ -63,6 +67,55 @@ TEST(HeadlessRunner, MissingSceneFailsWithOneError) {
     HeadlessRunner runner(engine);
     EXPECT_FALSE(runner.LoadScene("NoSuchScene"));
     EXPECT_EQ(capture.Texts(LogLevel::Error).size(), 1u);
+}
+
+}  // namespace
+}  // namespace Platform
+
+namespace Platform {
+namespace {
+
+TEST(HeadlessRunner, PlaysARecordedReplayFrameForFrame) {
+    LogCapture quiet;
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "trailblade_replay_test.json";
+    InputScript recorded;
+    {
+        // Record a live stroke in one engine ...
+        Engine engine;
+        TouchInput& input = engine.Service<TouchInput>();
+        input.StartRecording();
+        input.Press(1, {100, 200});
+        engine.Frame(1.0f / 60.0f);
+        for (int i = 1; i <= 5; ++i) {
+            input.Move(1, {100.0f + 10.0f * static_cast<float>(i), 200});
+            engine.Frame(1.0f / 60.0f);
+        }
+        input.Release(1, {150, 200});
+        engine.Frame(1.0f / 60.0f);
+        recorded = input.StopRecording();
+        ASSERT_TRUE(recorded.Save(file));
+    }
+    // ... and hear the same finger reports when the runner plays it in another.
+    Engine engine;
+    HeadlessRunner runner(engine);
+    std::vector<std::string> heard;
+    TouchInput& input = engine.Service<TouchInput>();
+    const auto log = [&heard](const char* kind) {
+        return [&heard, kind](const Finger& f) {
+            heard.push_back(std::string(kind) + std::to_string(static_cast<int>(f.screenPosition.x)));
+        };
+    };
+    TouchSubscription down = input.OnFingerDown(log("down"));
+    TouchSubscription up = input.OnFingerUp(log("up"));
+    int frames = 0;
+    ASSERT_TRUE(runner.PlayReplay(file.string(), frames));
+    EXPECT_EQ(frames, recorded.FrameCount());
+    runner.RunFrames(frames);
+    EXPECT_EQ(heard, (std::vector<std::string>{"down100", "up150"}));
+    EXPECT_FALSE(input.IsPlaying());
+    std::filesystem::remove(file);
+
+    EXPECT_FALSE(runner.PlayReplay((file.parent_path() / "no_such_replay.json").string(), frames));
 }
 
 }  // namespace
