@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "platform/anim/anim_components.h"
@@ -175,7 +174,8 @@ namespace {
 constexpr float kLevelFrame = 1.0f / 60.0f;  // seconds; one physics step per frame
 constexpr int kHeroLayer = 8;
 constexpr int kEnemyLayer = 9;
-constexpr int kRagdollPeriod = 300;  // frames between drops of the ragdoll
+// A dying unit's ragdoll lives 3.5 s, so in a fight one is nearly always falling or settling somewhere.
+constexpr int kRagdollPeriod = 210;  // frames between deaths
 
 // A unit's game code: both sensors read every frame, as the units' attack and chase logic does.
 class CombatUnit : public Behaviour {
@@ -372,7 +372,6 @@ struct CombatLevel::State {
             SceneObject* o = engine.CreateObject("limb", parent);
             o->GetTransform()->SetPosition(RagdollDrop() + limb.position);
             auto* body = o->AddComponent<Rigidbody>();
-            body->SetMass(limb.parent < 0 ? 10.0f : 3.0f);
             auto* capsule = o->AddComponent<CapsuleCollider>();
             capsule->SetRadius(limb.radius);
             capsule->SetHeight(limb.height);
@@ -389,19 +388,22 @@ struct CombatLevel::State {
             limbs.emplace_back(body);
         }
     }
-    static Vector3 RagdollDrop() { return {0.0f, 1.5f, 0.0f}; }
+    static Vector3 RagdollDrop() { return {0.0f, 0.05f, 0.0f}; }
 
-    // What the level's own scripts do at the start of a frame.
+    // What the level's own scripts do at the start of a frame. Every kRagdollPeriod frames a unit dies
+    // where the ragdoll stands: its limbs are put back upright and, a frame later, each is pushed up by the
+    // enemies' death impulse.
     void Script() {
-        static const bool noDrop = std::getenv("TB_NO_DROP") != nullptr;
-        if (frame++ % kRagdollPeriod == 0 && !(noDrop && frame > 1)) {
-            for (std::size_t i = 0; i < limbs.size(); ++i) {
-                Rigidbody* body = limbs[i].Get();
+        const std::int64_t phase = frame++ % kRagdollPeriod;
+        for (std::size_t i = 0; i < limbs.size() && phase < 2; ++i) {
+            Rigidbody* body = limbs[i].Get();
+            if (phase == 0) {
                 body->GetTransform()->SetPositionAndRotation(RagdollDrop() + kRagdoll[i].position,
                                                              Quaternion(1, 0, 0, 0));
                 body->SetVelocity(Vector3(0.0f));
                 body->SetAngularVelocity(Vector3(0.0f));
-                body->WakeUp();
+            } else {
+                body->AddImpulse({0.0f, 3.5f, 0.0f});
             }
         }
         for (const Ref<CombatProjectile>& p : projectiles)
@@ -464,6 +466,12 @@ std::int64_t CombatLevel::TriggerEntries() const {
 
 std::int64_t CombatLevel::Landings() const {
     return state->landings;
+}
+
+bool CombatLevel::RagdollAwake() const {
+    for (const Ref<Rigidbody>& limb : state->limbs)
+        if (!limb->IsSleeping()) return true;
+    return false;
 }
 
 std::int64_t CombatLevel::Arrivals() const {

@@ -1,0 +1,119 @@
+// One frame of a level-sized combat scene (Bench::CombatLevel: ground, 40 walls, 30 floor triggers, 35 units
+// walking on the crowd with kinematic capsules and two range sensors each, 10 projectiles, an 11-limb
+// ragdoll), and the same level with ten times the units. Each part of the frame is timed on its own, on the
+// same frames: the crowd update, the physics step with its triggers, and the sensor queries (every sensor's
+// Detected() once, as the units' game code reads them); then the whole engine frame with the heap
+// allocations per frame in steady state (Bullet, Recast and Detour allocate through operator new, so the
+// counter sees them).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "bench/alloc_counter.h"
+#include "bench/bench_scenes.h"
+
+namespace {
+
+enum class Part { Crowd, Physics, Sensors };
+
+double Since(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+void Report(benchmark::State& state, const Bench::CombatLevel& level, std::uint64_t allocations,
+            std::int64_t frames, std::int64_t entries, std::int64_t arrivals) {
+    const auto perFrame = [frames](double value) { return value / static_cast<double>(frames); };
+    state.counters["allocs_per_frame"] = perFrame(static_cast<double>(allocations));
+    state.counters["units"] = level.Units();
+    state.counters["bodies"] = level.Bodies();
+    state.counters["trigger_entries_per_frame"] =
+        perFrame(static_cast<double>(level.TriggerEntries() - entries));
+    state.counters["arrivals_per_frame"] = perFrame(static_cast<double>(level.Arrivals() - arrivals));
+}
+
+// Runs whole frames stage by stage and times one part of each.
+void BM_LevelPart(benchmark::State& state, Part part, int scale) {
+    Platform::Engine engine;
+    Bench::CombatLevel level(engine, scale);
+    const std::int64_t entries = level.TriggerEntries();
+    const std::int64_t arrivals = level.Arrivals();
+    std::uint64_t allocations = 0;
+    std::int64_t frames = 0;
+    std::size_t found = 0;
+    std::int64_t awake = 0;
+    for (auto _ : state) {
+        level.BeginFrame();
+        auto start = std::chrono::steady_clock::now();
+        std::uint64_t before = Bench::AllocationCount();
+        level.StepCrowd();
+        if (part == Part::Crowd) {
+            state.SetIterationTime(Since(start));
+            allocations += Bench::AllocationCount() - before;
+        }
+        start = std::chrono::steady_clock::now();
+        before = Bench::AllocationCount();
+        level.StepPhysics();
+        if (part == Part::Physics) {
+            state.SetIterationTime(Since(start));
+            allocations += Bench::AllocationCount() - before;
+        }
+        start = std::chrono::steady_clock::now();
+        before = Bench::AllocationCount();
+        found = level.ReadSensors();
+        if (part == Part::Sensors) {
+            state.SetIterationTime(Since(start));
+            allocations += Bench::AllocationCount() - before;
+        }
+        ++frames;
+        awake += level.RagdollAwake() ? 1 : 0;
+    }
+    state.counters["ragdoll_awake"] = static_cast<double>(awake) / static_cast<double>(frames);
+    Report(state, level, allocations, frames, entries, arrivals);
+    if (part == Part::Sensors) state.counters["detected_per_frame"] = static_cast<double>(found);
+}
+// The engine's own frame: the units' Update reads the sensors, then navigation and physics run.
+void BM_LevelFrame(benchmark::State& state, int scale) {
+    Platform::Engine engine;
+    Bench::CombatLevel level(engine, scale);
+    const std::int64_t entries = level.TriggerEntries();
+    const std::int64_t arrivals = level.Arrivals();
+    std::uint64_t allocations = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        Bench::AllocationScope scope;
+        level.Frame();
+        allocations += scope.Count();
+        ++frames;
+    }
+    Report(state, level, allocations, frames, entries, arrivals);
+}
+// Every repetition runs the same frames, ten deaths of the ragdoll at 1x and two at 10x (where a frame costs
+// ten times as much), so each part is timed on the same mix of work every time.
+int RegisterLevelBenchmarks() {
+    for (const int scale : {1, 10}) {
+        const std::string suffix = "/scale:" + std::to_string(scale);
+        const std::int64_t frames = scale == 1 ? 2100 : 420;
+        for (const auto& [name, part] : {std::pair("Crowd", Part::Crowd), std::pair("Physics", Part::Physics),
+                                         std::pair("Sensors", Part::Sensors)})
+            benchmark::RegisterBenchmark(("BM_Level" + std::string(name) + suffix).c_str(), BM_LevelPart,
+                                         part, scale)
+                ->UseManualTime()
+                ->Iterations(frames)
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true)
+                ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_LevelFrame" + suffix).c_str(), BM_LevelFrame, scale)
+            ->Iterations(frames)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return 0;
+}
+const int registered = RegisterLevelBenchmarks();
+
+}  // namespace
