@@ -160,7 +160,8 @@ bool NavMesh::Build(const SceneObject& root, const NavMeshSettings& buildSetting
     geometry.Gather(root);
     if (geometry.Empty()) {
         Clear();
-        Log::Error("NavMesh: no static geometry under '" + root.Name() + "' (add NavMeshSource components)");
+        Log::Error("NavMesh: no static geometry under '" + root.Name() +
+                   "' (add static colliders or NavMeshSource components)");
         return false;
     }
     return Build(geometry, buildSettings);

@@ -322,7 +322,7 @@ TEST_F(NavFixture, BadInputLogsOneErrorAndLeavesNoMesh) {
     builder.AddTriangles(points, triangle);
     EXPECT_EQ(
         capture.Texts(LogLevel::Error),
-        (std::vector<std::string>{"NavMesh: no static geometry under 'Level' (add NavMeshSource components)",
+        (std::vector<std::string>{"NavMesh: no static geometry under 'Level' (add static colliders or NavMeshSource components)",
                                   "NavMesh: cell size and cell height must be positive",
                                   "NavMeshBuilder: triangle index 2 is outside the 2 vertices"}));
     EXPECT_FALSE(nav.IsBuilt());

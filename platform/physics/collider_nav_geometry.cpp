@@ -39,7 +39,11 @@ void GatherStaticColliders(const SceneObject& root, NavMeshBuilder& builder) {
         if (object->GetComponentInParent<NavObstacle>() != nullptr) continue;
         const Vector3 size = LocalBounds(*collider);
         if (size.x <= 0.0f || size.y <= 0.0f || size.z <= 0.0f) continue;
-        builder.AddBox(object->GetTransform()->LocalToWorldMatrix(), collider->Centre(), size);
+        // Floors and platforms are walkable; the tops of walls, pillars and crates (taller than they are
+        // wide) would only make islands that destinations could snap to.
+        const Vector3 world = glm::abs(object->GetTransform()->LossyScale()) * size;
+        const bool walkable = world.y < std::min(world.x, world.z);
+        builder.AddBox(object->GetTransform()->LocalToWorldMatrix(), collider->Centre(), size, walkable);
     }
 }
 
