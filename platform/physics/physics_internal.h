@@ -10,6 +10,7 @@
 
 #include "platform/physics/physics_world.h"
 #include "platform/physics/shape_overlap.h"
+#include "platform/physics/sphere_hit.h"
 
 namespace Platform {
 
@@ -93,6 +94,8 @@ public:
     bool GetIgnoreLayerCollision(int a, int b) const;
     bool Raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask, bool triggers, RaycastHit& out);
     void Overlap(const ShapePose& shape, std::uint32_t layerMask, bool triggers, std::vector<Collider*>& out);
+    void OverlapSphere(const Vector3& centre, float radius, std::uint32_t layerMask, bool triggers,
+                       std::vector<SphereHit>& out);
 
     // The step.
     void FixedStep(float seconds);
@@ -163,10 +166,16 @@ private:
     std::vector<JointRecord> joints;
     std::uint32_t ignoreMatrix[32] = {};  // bit b of row a: layers a and b ignore each other
     // The query index (see Overlap in physics_world.cpp): per layer, bodies' bounds sorted along x.
+    // Bounds and, for spheres and capsules, the core segment, so that sphere queries (every sensor) test
+    // them without touching the body.
     struct IndexEntry {
         Vector3 min;
         Vector3 max;
+        Vector3 coreA;
+        Vector3 coreB;
+        float coreRadius;
         PhysicsBody* body;
+        bool box;
         bool trigger;
     };
     struct LayerIndex {
@@ -175,6 +184,10 @@ private:
         float maxWidth = 0.0f;            // of `entries` along x, as of the last sort
         bool unsorted = false;
     };
+    static IndexEntry EntryOf(PhysicsBody& body);
+    template <class Test>
+    void ScanIndex(const Vector3& min, const Vector3& max, std::uint32_t layerMask, bool triggers,
+                   Test&& test);
     void IndexAdd(PhysicsBody& body);
     void IndexRemove(PhysicsBody& body);
     void IndexUpdate(PhysicsBody& body);
@@ -192,6 +205,7 @@ private:
     std::vector<std::pair<int, PhysicsBody*>> writes;
     std::vector<Ref<Behaviour>> listeners;
     std::vector<Collider*> colliderScratch;
+    std::vector<SphereHit> sphereScratch;
 };
 
 }  // namespace Platform

@@ -733,19 +733,29 @@ namespace {
 constexpr float kWideBody = 4.0f;  // world units along x: the ground and long walls go to the wide list
 }  // namespace
 
+PhysicsWorld::Impl::IndexEntry PhysicsWorld::Impl::EntryOf(PhysicsBody& body) {
+    IndexEntry entry{};
+    body.pose.Bounds(entry.min, entry.max);
+    entry.box = body.pose.kind == ShapeKind::Box;
+    if (!entry.box) body.pose.Segment(entry.coreA, entry.coreB);
+    entry.coreRadius = CoreRadius(body.pose);
+    entry.body = &body;
+    entry.trigger = body.trigger;
+    return entry;
+}
+
 void PhysicsWorld::Impl::IndexAdd(PhysicsBody& body) {
     LayerIndex& layer = layerIndex[static_cast<std::size_t>(body.layer)];
-    Vector3 min;
-    Vector3 max;
-    body.pose.Bounds(min, max);
+    const IndexEntry entry = EntryOf(body);
+    const float width = entry.max.x - entry.min.x;
     body.indexLayer = body.layer;
-    body.wide = max.x - min.x > kWideBody;
+    body.wide = width > kWideBody;
     std::vector<IndexEntry>& list = body.wide ? layer.wide : layer.entries;
     body.slot = list.size();
-    list.push_back({min, max, &body, body.trigger});
+    list.push_back(entry);
     if (!body.wide) {
         layer.unsorted = true;
-        layer.maxWidth = std::max(layer.maxWidth, max.x - min.x);
+        layer.maxWidth = std::max(layer.maxWidth, width);
     }
     indexedLayers |= 1u << body.layer;
 }
@@ -764,19 +774,14 @@ void PhysicsWorld::Impl::IndexRemove(PhysicsBody& body) {
 
 void PhysicsWorld::Impl::IndexUpdate(PhysicsBody& body) {
     if (body.indexLayer < 0) return;
-    Vector3 min;
-    Vector3 max;
-    body.pose.Bounds(min, max);
-    if ((max.x - min.x > kWideBody) != body.wide) {  // reshaped across the threshold
+    const IndexEntry entry = EntryOf(body);
+    if ((entry.max.x - entry.min.x > kWideBody) != body.wide) {  // reshaped across the threshold
         IndexRemove(body);
         IndexAdd(body);
         return;
     }
     LayerIndex& layer = layerIndex[static_cast<std::size_t>(body.indexLayer)];
-    IndexEntry& entry = (body.wide ? layer.wide : layer.entries)[body.slot];
-    entry.min = min;
-    entry.max = max;
-    entry.trigger = body.trigger;
+    (body.wide ? layer.wide : layer.entries)[body.slot] = entry;
     if (!body.wide) layer.unsorted = true;
 }
 
@@ -784,6 +789,8 @@ void PhysicsWorld::Impl::SortLayer(LayerIndex& layer) {
     std::vector<IndexEntry>& list = layer.entries;
     float width = 0.0f;
     for (std::size_t i = 0; i < list.size(); ++i) {
+        width = std::max(width, list[i].max.x - list[i].min.x);
+        if (i == 0 || list[i - 1].min.x <= list[i].min.x) continue;  // in order: nothing to move
         const IndexEntry moving = list[i];
         std::size_t j = i;
         for (; j > 0 && list[j - 1].min.x > moving.min.x; --j) {
@@ -792,33 +799,57 @@ void PhysicsWorld::Impl::SortLayer(LayerIndex& layer) {
         }
         list[j] = moving;
         moving.body->slot = j;
-        width = std::max(width, moving.max.x - moving.min.x);
     }
     layer.maxWidth = width;
     layer.unsorted = false;
 }
 
-void PhysicsWorld::Impl::Overlap(const ShapePose& shape, std::uint32_t layerMask, bool triggers,
-                                 std::vector<Collider*>& out) {
-    Vector3 min;
-    Vector3 max;
-    shape.Bounds(min, max);
-    const auto test = [&](const IndexEntry& e) {
-        if (e.max.x < min.x || e.min.y > max.y || e.max.y < min.y || e.min.z > max.z || e.max.z < min.z)
-            return;
-        if (e.trigger && !triggers) return;
-        if (ShapesOverlap(shape, e.body->pose)) out.push_back(e.body->collider);
+// Calls `test` with every entry of the masked layers whose bounds meet [min, max].
+template <class Test>
+void PhysicsWorld::Impl::ScanIndex(const Vector3& min, const Vector3& max, std::uint32_t layerMask,
+                                   bool triggers, Test&& test) {
+    const auto meets = [&](const IndexEntry& e) {
+        return e.min.y <= max.y && e.max.y >= min.y && e.min.z <= max.z && e.max.z >= min.z &&
+               (triggers || !e.trigger);
     };
     for (std::uint32_t layers = layerMask & indexedLayers; layers != 0; layers &= layers - 1) {
         LayerIndex& layer = layerIndex[static_cast<std::size_t>(std::countr_zero(layers))];
         if (layer.unsorted) SortLayer(layer);
         for (const IndexEntry& e : layer.wide)
-            if (e.min.x <= max.x) test(e);
+            if (e.min.x <= max.x && e.max.x >= min.x && meets(e)) test(e);
         const float from = min.x - layer.maxWidth;  // no entry starting before this can reach the query
         auto it = std::lower_bound(layer.entries.begin(), layer.entries.end(), from,
                                    [](const IndexEntry& e, float x) { return e.min.x < x; });
-        for (; it != layer.entries.end() && it->min.x <= max.x; ++it) test(*it);
+        for (; it != layer.entries.end() && it->min.x <= max.x; ++it)
+            if (it->max.x >= min.x && meets(*it)) test(*it);
     }
+}
+
+void PhysicsWorld::Impl::Overlap(const ShapePose& shape, std::uint32_t layerMask, bool triggers,
+                                 std::vector<Collider*>& out) {
+    if (shape.kind == ShapeKind::Sphere) {  // the same test as OverlapSphere, so both agree at the edge
+        sphereScratch.clear();
+        OverlapSphere(shape.centre, shape.radius, layerMask, triggers, sphereScratch);
+        for (const SphereHit& hit : sphereScratch) out.push_back(hit.collider);
+        return;
+    }
+    Vector3 min;
+    Vector3 max;
+    shape.Bounds(min, max);
+    ScanIndex(min, max, layerMask, triggers, [&](const IndexEntry& e) {
+        if (ShapesOverlap(shape, e.body->pose)) out.push_back(e.body->collider);
+    });
+}
+
+void PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std::uint32_t layerMask,
+                                       bool triggers, std::vector<SphereHit>& out) {
+    const Vector3 reach(radius);
+    ScanIndex(centre - reach, centre + reach, layerMask, triggers, [&](const IndexEntry& e) {
+        const float squared =
+            e.box ? SqDistanceToCore(centre, e.body->pose) : SqDistancePointSegment(centre, e.coreA, e.coreB);
+        const SphereHit hit{e.body->collider, squared, e.coreRadius};
+        if (hit.Within(radius)) out.push_back(hit);
+    });
 }
 
 // The PhysicsWorld facade
@@ -879,6 +910,13 @@ void PhysicsWorld::Overlap(const ShapePose& shape, std::uint32_t layerMask, Quer
     const bool hitTriggers =
         triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
     impl->Overlap(shape, layerMask, hitTriggers, out);
+}
+
+void PhysicsWorld::OverlapSphere(const Vector3& centre, float radius, std::uint32_t layerMask,
+                                 QueryTriggers triggers, std::vector<SphereHit>& out) {
+    const bool hitTriggers =
+        triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
+    impl->OverlapSphere(centre, radius, layerMask, hitTriggers, out);
 }
 
 void PhysicsWorld::SyncTransforms() {

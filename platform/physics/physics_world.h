@@ -32,6 +32,7 @@
 #include "platform/physics/ray.h"
 #include "platform/physics/raycast_hit.h"
 #include "platform/physics/shape_overlap.h"
+#include "platform/physics/sphere_hit.h"
 #include "platform/scene/engine.h"
 
 namespace Platform {
@@ -74,6 +75,10 @@ public:
     // Colliders overlapping `shape` on a layer of `layerMask`, appended to `out` (each once).
     void Overlap(const ShapePose& shape, std::uint32_t layerMask, QueryTriggers triggers,
                  std::vector<Collider*>& out);
+    // Colliders overlapping the sphere, appended to `out` (each once) with their distances to its centre, so
+    // that smaller spheres around the same centre can be answered from the same hits (SphereHit::Within).
+    void OverlapSphere(const Vector3& centre, float radius, std::uint32_t layerMask, QueryTriggers triggers,
+                       std::vector<SphereHit>& out);
     // Changes whenever what queries see may have changed: every step, every collider entering, leaving or
     // reshaped. Sensors cache their lists on it.
     std::uint64_t QueryEpoch() const { return queryEpoch; }

@@ -23,15 +23,6 @@ Vector3 ToLocal(const ShapePose& box, const Vector3& world) {
     return glm::inverse(box.rotation) * (world - box.centre);
 }
 
-float SqDistancePointSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
-    const Vector3 ab = b - a;
-    const float len = glm::dot(ab, ab);
-    float t = len > 0.0f ? glm::dot(p - a, ab) / len : 0.0f;
-    t = std::clamp(t, 0.0f, 1.0f);
-    const Vector3 d = a + ab * t - p;
-    return glm::dot(d, d);
-}
-
 // Closest points of two segments (the standard clamped solution), squared distance between them.
 float SqDistanceSegmentSegment(const Vector3& p1, const Vector3& q1, const Vector3& p2, const Vector3& q2) {
     constexpr float kEpsilon = 1e-12f;
@@ -180,6 +171,28 @@ bool RoundsOverlap(const ShapePose& x, const ShapePose& y) {
 }
 
 }  // namespace
+
+float SqDistancePointSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
+    const Vector3 ab = b - a;
+    const float len = glm::dot(ab, ab);
+    float t = len > 0.0f ? glm::dot(p - a, ab) / len : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const Vector3 d = a + ab * t - p;
+    return glm::dot(d, d);
+}
+
+float SqDistanceToCore(const Vector3& point, const ShapePose& shape) {
+    if (shape.kind == ShapeKind::Box)
+        return SqDistancePointLocalBox(ToLocal(shape, point), shape.halfExtents);
+    if (shape.kind == ShapeKind::Sphere) {
+        const Vector3 d = point - shape.centre;
+        return glm::dot(d, d);
+    }
+    Vector3 a;
+    Vector3 b;
+    shape.Segment(a, b);
+    return SqDistancePointSegment(point, a, b);
+}
 
 ShapePose ShapePose::Sphere(const Vector3& centre, float radius) {
     ShapePose s;

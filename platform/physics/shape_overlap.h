@@ -36,4 +36,14 @@ struct ShapePose {
 
 bool ShapesOverlap(const ShapePose& a, const ShapePose& b);
 
+// Squared distance from `point` to the shape's core: the centre of a sphere, the segment of a capsule, the
+// solid of a box (0 inside). A sphere of radius r around `point` overlaps the shape exactly when this is at
+// most (r + CoreRadius(shape))^2, with the same arithmetic as ShapesOverlap.
+float SqDistanceToCore(const Vector3& point, const ShapePose& shape);
+inline float CoreRadius(const ShapePose& shape) {
+    return shape.kind == ShapeKind::Box ? 0.0f : shape.radius;
+}
+// The same for a core segment already known (a = b for a sphere).
+float SqDistancePointSegment(const Vector3& point, const Vector3& a, const Vector3& b);
+
 }  // namespace Platform

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/physics/sphere_hit.h"
+
 namespace Platform {
 namespace {
 
@@ -58,6 +60,10 @@ TEST(ShapeOverlap, PairsOfEveryKind) {
     for (const Case& c : cases) {
         EXPECT_EQ(ShapesOverlap(c.a, c.b), c.overlap) << c.name;
         EXPECT_EQ(ShapesOverlap(c.b, c.a), c.overlap) << c.name << " (swapped)";
+        if (c.a.kind != ShapeKind::Sphere) continue;
+        // Sphere queries decide from the distance to the core: the same answer, touching included.
+        const SphereHit hit{nullptr, SqDistanceToCore(c.a.centre, c.b), CoreRadius(c.b)};
+        EXPECT_EQ(hit.Within(c.a.radius), c.overlap) << c.name << " (sphere query)";
     }
 }
 

@@ -4,25 +4,41 @@
 
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/sphere_hit.h"
 #include "platform/scene/engine.h"
 
 namespace Platform {
 
-namespace {
-struct Candidate {
-    float distanceSquared;
+struct Sensor::Candidate {
+    float distanceSquared;  // from the origin to the object's position
     int id;
     SceneObject* object;
     Component* proof;
+    SphereHit hit;  // of a sphere query
 };
+
+namespace {
 // Scratch shared by every sensor (queries run on the main thread, one at a time).
-std::vector<Collider*>& ColliderScratch() {
-    static std::vector<Collider*> scratch;
+template <class T>
+std::vector<T>& Scratch() {
+    static std::vector<T> scratch;
     return scratch;
 }
-std::vector<Candidate>& CandidateScratch() {
-    static std::vector<Candidate> scratch;
-    return scratch;
+struct Member {
+    Sensor* sensor;
+    ShapePose shape;
+    Vector3 origin;
+};
+// Lists here hold a handful of entries, mostly in order already: an insertion sort beats std::sort's set-up.
+template <class T, class Less>
+void SortSmall(std::vector<T>& list, Less less) {
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        if (!less(list[i], list[i - 1])) continue;
+        T moving = list[i];
+        std::size_t j = i;
+        for (; j > 0 && less(moving, list[j - 1]); --j) list[j] = list[j - 1];
+        list[j] = moving;
+    }
 }
 }  // namespace
 
@@ -75,13 +91,11 @@ const std::vector<SceneObject*>& Sensor::Detected() {
         Clear();
         return detected;
     }
+    readStep = world->StepCount();
     if (cachedEpoch == world->QueryEpoch() && shape == cachedShape && origin == cachedOrigin &&
         CacheStillHolds())
         return detected;
     Query(shape, origin);
-    cachedEpoch = world->QueryEpoch();
-    cachedShape = shape;
-    cachedOrigin = origin;
     return detected;
 }
 
@@ -123,37 +137,92 @@ Component* Sensor::Recall(const SceneObject& object) {
     return answer;
 }
 
+const std::vector<Ref<Sensor>>& Sensor::Siblings() {
+    const SceneObject& object = *GetSceneObject();
+    const auto count = static_cast<std::uint32_t>(object.Components().size());
+    const int last = LastComponentId(object);
+    if (count == siblingsComponentCount && last == siblingsLastComponentId) return siblings;
+    siblings.clear();
+    for (const auto& component : object.Components())
+        if (auto* sensor = dynamic_cast<Sensor*>(component.get()); sensor != nullptr && sensor != this)
+            siblings.emplace_back(sensor);
+    siblingsComponentCount = count;
+    siblingsLastComponentId = last;
+    return siblings;
+}
+
+// A sibling joins this sensor's query when it is enabled, filters the same way (its own SetFilter aside,
+// which is applied to its list alone) and was read in this step or the last, as game code reads its sensors
+// every frame; a sensor read now and then is not worth a larger query.
+bool Sensor::SharesQueriesWith(const Sensor& other) const {
+    return other.world == world && other.layerMask == layerMask && other.detectTriggers == detectTriggers &&
+           other.requirement == requirement && other.readStep >= world->StepCount() - 1;
+}
+
 void Sensor::Query(const ShapePose& shape, const Vector3& origin) {
-    std::vector<Collider*>& colliders = ColliderScratch();
-    std::vector<Candidate>& candidates = CandidateScratch();
-    colliders.clear();
-    world->Overlap(shape, LayerMask(), detectTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore,
-                   colliders);
+    std::vector<Candidate>& candidates = Scratch<Candidate>();
+    std::vector<Member>& members = Scratch<Member>();
     candidates.clear();
+    members.clear();
     nextProofs.clear();
+    members.push_back({this, shape, origin});
+    const QueryTriggers triggers = detectTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore;
+    const bool sphere = shape.kind == ShapeKind::Sphere;
+    std::vector<SphereHit>& hits = Scratch<SphereHit>();
+    hits.clear();
+    if (sphere) {
+        float radius = shape.radius;
+        for (const Ref<Sensor>& ref : Siblings()) {
+            Sensor* other = ref.Get();
+            Member member{other, {}, {}};
+            if (other == nullptr || !SharesQueriesWith(*other) ||
+                !other->QueryVolume(member.shape, member.origin) || member.shape.kind != ShapeKind::Sphere ||
+                member.shape.centre != shape.centre || member.origin != origin)
+                continue;
+            radius = std::max(radius, member.shape.radius);
+            members.push_back(member);
+        }
+        world->OverlapSphere(shape.centre, radius, LayerMask(), triggers, hits);
+    } else {
+        std::vector<Collider*>& colliders = Scratch<Collider*>();
+        colliders.clear();
+        world->Overlap(shape, LayerMask(), triggers, colliders);
+        for (Collider* collider : colliders) hits.push_back({collider, 0.0f, 0.0f});
+    }
     const SceneObject* self = GetSceneObject();
-    for (Collider* collider : colliders) {
-        SceneObject* object = collider->GetSceneObject();
+    for (const SphereHit& hit : hits) {
+        SceneObject* object = hit.collider->GetSceneObject();
         if (object == self) continue;
         Component* proof = nullptr;
         if (requirement != nullptr && (proof = Recall(*object)) == nullptr) continue;
-        if (filter && !filter(*object)) continue;
         const Vector3 d = object->GetTransform()->Position() - origin;
-        candidates.push_back({glm::dot(d, d), object->InstanceId(), object, proof});
+        candidates.push_back({glm::dot(d, d), object->InstanceId(), object, proof, hit});
     }
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    SortSmall(candidates, [](const Candidate& a, const Candidate& b) {
         return a.distanceSquared != b.distanceSquared ? a.distanceSquared < b.distanceSquared : a.id < b.id;
     });
+    for (const Member& m : members)
+        m.sensor->Fill(candidates, sphere ? m.shape.radius : -1.0f, m.shape, m.origin);
+    SortSmall(nextProofs, [](const Proof& a, const Proof& b) { return a.id < b.id; });
+    proofs.swap(nextProofs);
+}
+
+// This sensor's list from a query's candidates, nearest first: those within `radius` (all when negative)
+// that pass its filter.
+void Sensor::Fill(const std::vector<Candidate>& candidates, float radius, const ShapePose& shape,
+                  const Vector3& origin) {
     detected.clear();
     held.clear();
     for (const Candidate& c : candidates) {
+        if (radius >= 0.0f && !c.hit.Within(radius)) continue;
         if (!detected.empty() && detected.back() == c.object) continue;  // several colliders of one object
+        if (filter && !filter(*c.object)) continue;
         detected.push_back(c.object);
         held.push_back({Ref<SceneObject>(c.object), Ref<Component>(c.proof)});
     }
-    std::sort(nextProofs.begin(), nextProofs.end(),
-              [](const Proof& a, const Proof& b) { return a.id < b.id; });
-    proofs.swap(nextProofs);
+    cachedEpoch = world->QueryEpoch();
+    cachedShape = shape;
+    cachedOrigin = origin;
 }
 
 bool Sensor::IsDetected(const SceneObject* object) {

@@ -2,11 +2,13 @@
 // Base of RangeSensor and TriggerSensor: the scene objects whose colliders overlap the sensor's volume now,
 // filtered, nearest first.
 //
-// A query asks the physics broadphase for the colliders near the volume and tests their shapes exactly; it
+// A query asks the physics query index for the colliders near the volume and tests their shapes exactly; it
 // never walks the scene. The list is cached until physics changes (a step, a collider entering, leaving or
-// reshaped) or the volume moves, so asking several times a frame costs one query. A detected object that is
-// destroyed or deactivated drops out at once (its colliders leave the world when it does). Distances are
-// measured from the sensor's origin to each object's position; the sensor's own object is never detected.
+// reshaped) or the volume moves, so asking several times a frame costs one query; range sensors on one
+// object with the same filters that are read every step share one query at the largest range. A detected
+// object that is destroyed or deactivated drops out at once (its colliders leave the world when it does).
+// Distances are measured from the sensor's origin to each object's position; the sensor's own object is never
+// detected.
 
 #include <cstdint>
 #include <functional>
@@ -77,11 +79,16 @@ private:
         std::uint32_t componentCount;  // the object's components when the answer was found: adding one
         int lastComponentId;           // appends a new last one, removing shortens the list
     };
+    struct Candidate;
     void SetRequirement(Requirement test);
     void Clear();
     bool CacheStillHolds() const;
     void Query(const ShapePose& shape, const Vector3& origin);
+    void Fill(const std::vector<Candidate>& candidates, float radius, const ShapePose& shape,
+              const Vector3& origin);
     Component* Recall(const SceneObject& object);
+    const std::vector<Ref<Sensor>>& Siblings();
+    bool SharesQueriesWith(const Sensor& other) const;
 
     std::int32_t layerMask = -1;  // layer bits; -1: every layer
     bool detectTriggers = false;
@@ -99,6 +106,12 @@ private:
     PhysicsWorld* world = nullptr;  // while enabled (services outlive components)
     ShapePose cachedShape;
     Vector3 cachedOrigin{0.0f};
+    // Sphere sensors on one object around one point with the same filters (a unit's attack and detection
+    // ranges) share one query at the largest range when game code reads them every step.
+    std::vector<Ref<Sensor>> siblings;  // the other sensors on the object
+    std::uint32_t siblingsComponentCount = 0;
+    int siblingsLastComponentId = -1;
+    std::int64_t readStep = -2;  // the physics step in which Detected() was last called
 };
 
 }  // namespace Platform

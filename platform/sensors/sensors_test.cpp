@@ -146,6 +146,53 @@ TEST_F(SensorTest, RangeSensorFollowsMovingUnitsStepByStep) {
     EXPECT_FALSE(sensor->HasDetected());
 }
 
+// A unit's attack and detection ranges share one query when both are read every frame; each must still list
+// exactly what it would alone, with its own range and its own filter, and a sibling that filters by another
+// mask must not be answered from their query.
+TEST_F(SensorTest, RangeSensorsOnOneObjectShareAQueryAndKeepTheirOwnLists) {
+    SceneObject* hero = Unit<void>("hero", {0, 0, 0});
+    const auto range = [&](float r, std::uint32_t mask) {
+        auto* s = hero->AddComponent<RangeSensor>();
+        s->SetRange(r);
+        s->SetLayerMask(mask);
+        s->RequireComponent<Enemy>();
+        return s;
+    };
+    constexpr int kOther = 5;
+    auto* attack = range(1.5f, 1u);
+    auto* detect = range(5.0f, 1u);
+    auto* other = range(5.0f, 1u << kOther);
+    detect->SetFilter([](const SceneObject& o) { return o.Name() != "skip"; });
+    Unit("near", {1, 0, 0});
+    Unit("skip", {0, 0, 1.2f});
+    Unit("edge", {0, 0, -1.7f}, 0.3f);  // centre beyond the attack range, sphere reaching into it
+    SceneObject* runner = Unit("runner", {4, 0, 0});
+    Unit("far", {0, 0, 4.5f});
+    Unit("masked", {2, 0, 0}, 0.3f, kOther);
+    const std::vector<std::pair<Vector3, std::vector<Names_t>>> frames = {
+        {{4, 0, 0}, {{"near", "skip", "edge"}, {"near", "edge", "runner", "far"}, {"masked"}}},
+        {{1.4f, 0, 0}, {{"near", "skip", "runner", "edge"}, {"near", "runner", "edge", "far"}, {"masked"}}},
+        {{0, 0, 6}, {{"near", "skip", "edge"}, {"near", "edge", "far"}, {"masked"}}},
+    };
+    for (const auto& [at, expected] : frames) {
+        runner->GetTransform()->SetPosition(at);
+        for (int i = 0; i < 2; ++i) {  // the second frame reads with the siblings known to be read
+            engine.Frame(kFrame);
+            EXPECT_EQ(Names(attack->Detected()), expected[0]);
+            EXPECT_EQ(Names(detect->Detected()), expected[1]);
+            EXPECT_EQ(Names(other->Detected()), expected[2]);
+        }
+    }
+    // Read alone (its siblings were read before this step), the detection range lists the same.
+    engine.Frame(kFrame);
+    engine.Frame(kFrame);
+    EXPECT_EQ(Names(detect->Detected()), Names_t({"near", "edge", "far"}));
+    attack->SetEnabled(false);
+    engine.Frame(kFrame);
+    EXPECT_EQ(Names(detect->Detected()), Names_t({"near", "edge", "far"}));
+    EXPECT_FALSE(attack->HasDetected());
+}
+
 TEST_F(SensorTest, TriggerSensorListsWhatOverlapsItsVolume) {
     SceneObject* breath = engine.CreateObject("breath");
     breath->GetTransform()->SetPosition({0, 0, 2});

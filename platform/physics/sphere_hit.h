@@ -1,0 +1,23 @@
+#pragma once
+// What a sphere query met: a collider and how far the sphere's centre is from the collider's core (the point
+// of a sphere, the segment of a capsule, the solid of a box). Several spheres around one centre can share
+// one query: a sphere of radius r overlaps the collider when Within(r), the test ShapesOverlap makes.
+
+#include "platform/math/math.h"
+
+namespace Platform {
+
+class Collider;
+
+struct SphereHit {
+    Collider* collider = nullptr;
+    float coreDistanceSquared = 0.0f;  // world units squared
+    float coreRadius = 0.0f;           // world units: the collider's rounding (0 for a box)
+
+    bool Within(float radius) const {
+        const float reach = radius + coreRadius;
+        return coreDistanceSquared <= reach * reach;
+    }
+};
+
+}  // namespace Platform
