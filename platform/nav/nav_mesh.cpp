@@ -573,15 +573,23 @@ void NavMesh::FinishAgent(PathAgent& a, float deltaTime) {
     }
 }
 
+// The turn about the vertical axis towards the velocity. The goal comes from half-angle identities (no
+// atan2, no matrix) and a walker mostly faces its way already, so trigonometry beyond one cosine runs only
+// while it turns further than a step allows.
 Quaternion NavMesh::Facing(const PathAgent& a, const Quaternion& current, float deltaTime) {
-    const Vector3 flat(a.velocity.x, 0.0f, a.velocity.z);
-    const float speed = glm::length(flat);
-    if (speed < 0.05f) return current;  // standing: keep the facing it had
-    const Quaternion goal = Math::LookRotation(flat / speed);
+    const float speedSquared = a.velocity.x * a.velocity.x + a.velocity.z * a.velocity.z;
+    if (speedSquared < 0.05f * 0.05f) return current;  // standing: keep the facing it had
+    const float inverse = 1.0f / std::sqrt(speedSquared);
+    const float x = a.velocity.x * inverse;  // sine of the yaw
+    const float z = a.velocity.z * inverse;  // cosine of the yaw
+    const Quaternion goal(std::sqrt(std::max(0.0f, 0.5f * (1.0f + z))), 0.0f,
+                          std::copysign(std::sqrt(std::max(0.0f, 0.5f * (1.0f - z))), x), 0.0f);
     if (a.angularSpeed <= 0.0f) return goal;
-    const float angle = Math::Angle(current, goal);
-    const float turn = a.angularSpeed * deltaTime;
-    return angle <= turn ? goal : glm::normalize(glm::slerp(current, goal, turn / angle));
+    const float turn = a.angularSpeed * deltaTime * Math::Deg2Rad;  // radians this step
+    const float cosHalf = std::min(std::fabs(glm::dot(current, goal)), 1.0f);  // of half the angle between
+    if (cosHalf >= std::cos(0.5f * turn)) return goal;
+    const float angle = 2.0f * std::acos(cosHalf);
+    return glm::normalize(glm::slerp(current, goal, turn / angle));
 }
 
 bool NavMesh::AgentOnMesh(const PathAgent& a) const {
