@@ -585,7 +585,7 @@ Quaternion NavMesh::Facing(const PathAgent& a, const Quaternion& current, float 
     const Quaternion goal(std::sqrt(std::max(0.0f, 0.5f * (1.0f + z))), 0.0f,
                           std::copysign(std::sqrt(std::max(0.0f, 0.5f * (1.0f - z))), x), 0.0f);
     if (a.angularSpeed <= 0.0f) return goal;
-    const float turn = a.angularSpeed * deltaTime * Math::Deg2Rad;  // radians this step
+    const float turn = a.angularSpeed * deltaTime * Math::Deg2Rad;             // radians this step
     const float cosHalf = std::min(std::fabs(glm::dot(current, goal)), 1.0f);  // of half the angle between
     if (cosHalf >= std::cos(0.5f * turn)) return goal;
     const float angle = 2.0f * std::acos(cosHalf);
