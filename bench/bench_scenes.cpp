@@ -15,7 +15,6 @@
 #include "platform/input/touch_input.h"
 #include "platform/nav/nav_components.h"
 #include "platform/nav/nav_mesh.h"
-#include "platform/nav/nav_mesh_builder.h"
 #include "platform/nav/path_agent.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
@@ -309,18 +308,12 @@ struct CombatLevel::State {
         }
     }
 
-    // The navmesh from the level's solid box colliders: the ground is walkable, walls only block.
+    // The navmesh from the level's static colliders (the physics room's gatherer): the ground is walkable,
+    // the walls only block, the triggers are left out.
     void BuildNavMesh(int maxAgents) {
-        std::vector<BoxCollider*> boxes;
-        level->GetComponentsInChildren(boxes);
-        NavMeshBuilder geometry;
-        for (const BoxCollider* box : boxes)
-            if (!box->IsTrigger())
-                geometry.AddBox(box->GetTransform()->LocalToWorldMatrix(), box->Centre(), box->Size(),
-                                box->GetSceneObject()->Name() == "Plane");
         NavMeshSettings settings;
         settings.maxAgents = maxAgents;
-        nav.Build(geometry, settings);
+        nav.Build(*level, settings);
     }
 
     void AddUnit(int index) {
