@@ -102,6 +102,11 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& worldOwner)
       dispatcher(&configuration),
       world(&dispatcher, &broadphase, &solver, &configuration) {
     world.setForceUpdateAllAabbs(false);  // static bodies sleep; we update their bounds when they move
+    // Each leaf's bounds reach half its size further in the direction it last moved, so a unit walking a
+    // few centimetres a step leaves them every third or fourth step instead of every step, and the tree is
+    // updated and searched for new pairs that much less often. The extra candidate pairs are tested
+    // exactly (triggers) or by Bullet's narrow phase (only pairs with a dynamic body).
+    broadphase.setVelocityPrediction(0.5f);
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     dispatcher.setNearCallback(&NearCallback);
     filter.impl = this;
@@ -735,10 +740,15 @@ constexpr float kWideBody = 4.0f;  // world units along x: the ground and long w
 
 PhysicsWorld::Impl::IndexEntry PhysicsWorld::Impl::EntryOf(PhysicsBody& body) {
     IndexEntry entry{};
-    body.pose.Bounds(entry.min, entry.max);
     entry.box = body.pose.kind == ShapeKind::Box;
-    if (!entry.box) body.pose.Segment(entry.coreA, entry.coreB);
     entry.coreRadius = CoreRadius(body.pose);
+    if (entry.box) {
+        body.pose.Bounds(entry.min, entry.max);
+    } else {  // the bounds of a round shape are its core's, widened by its radius
+        body.pose.Segment(entry.coreA, entry.coreB);
+        entry.min = glm::min(entry.coreA, entry.coreB) - Vector3(entry.coreRadius);
+        entry.max = glm::max(entry.coreA, entry.coreB) + Vector3(entry.coreRadius);
+    }
     entry.body = &body;
     entry.trigger = body.trigger;
     return entry;
