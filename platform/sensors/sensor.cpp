@@ -77,9 +77,21 @@ void Sensor::OnEnable() {
     held.reserve(kTypical);
     proofs.reserve(kTypical);
     nextProofs.reserve(kTypical);
+    // Link with the enabled sensors beside it, both ways, so queries find them without searching.
+    siblings.clear();
+    for (const auto& component : GetSceneObject()->Components()) {
+        auto* other = dynamic_cast<Sensor*>(component.get());
+        if (other == nullptr || other == this || other->world == nullptr) continue;
+        siblings.emplace_back(other);
+        other->siblings.emplace_back(this);
+    }
 }
 
 void Sensor::OnDisable() {
+    for (const Ref<Sensor>& ref : siblings)
+        if (Sensor* other = ref.Get())
+            std::erase_if(other->siblings, [this](const Ref<Sensor>& s) { return s == this; });
+    siblings.clear();
     Clear();
     world = nullptr;
 }
@@ -137,20 +149,6 @@ Component* Sensor::Recall(const SceneObject& object) {
     return answer;
 }
 
-const std::vector<Ref<Sensor>>& Sensor::Siblings() {
-    const SceneObject& object = *GetSceneObject();
-    const auto count = static_cast<std::uint32_t>(object.Components().size());
-    const int last = LastComponentId(object);
-    if (count == siblingsComponentCount && last == siblingsLastComponentId) return siblings;
-    siblings.clear();
-    for (const auto& component : object.Components())
-        if (auto* sensor = dynamic_cast<Sensor*>(component.get()); sensor != nullptr && sensor != this)
-            siblings.emplace_back(sensor);
-    siblingsComponentCount = count;
-    siblingsLastComponentId = last;
-    return siblings;
-}
-
 // A sibling joins this sensor's query when it is enabled, filters the same way (its own SetFilter aside,
 // which is applied to its list alone) and was read in this step or the last, as game code reads its sensors
 // every frame; a sensor read now and then is not worth a larger query.
@@ -172,7 +170,7 @@ void Sensor::Query(const ShapePose& shape, const Vector3& origin) {
     hits.clear();
     if (sphere) {
         float radius = shape.radius;
-        for (const Ref<Sensor>& ref : Siblings()) {
+        for (const Ref<Sensor>& ref : siblings) {
             Sensor* other = ref.Get();
             Member member{other, {}, {}};
             if (other == nullptr || !SharesQueriesWith(*other) ||

@@ -87,7 +87,6 @@ private:
     void Fill(const std::vector<Candidate>& candidates, float radius, const ShapePose& shape,
               const Vector3& origin);
     Component* Recall(const SceneObject& object);
-    const std::vector<Ref<Sensor>>& Siblings();
     bool SharesQueriesWith(const Sensor& other) const;
 
     std::int32_t layerMask = -1;  // layer bits; -1: every layer
@@ -108,10 +107,8 @@ private:
     Vector3 cachedOrigin{0.0f};
     // Sphere sensors on one object around one point with the same filters (a unit's attack and detection
     // ranges) share one query at the largest range when game code reads them every step.
-    std::vector<Ref<Sensor>> siblings;  // the other sensors on the object
-    std::uint32_t siblingsComponentCount = 0;
-    int siblingsLastComponentId = -1;
-    std::int64_t readStep = -2;  // the physics step in which Detected() was last called
+    std::vector<Ref<Sensor>> siblings;  // the other enabled sensors on the object, linked both ways
+    std::int64_t readStep = -2;         // the physics step in which Detected() was last called
 };
 
 }  // namespace Platform

@@ -191,6 +191,12 @@ TEST_F(SensorTest, RangeSensorsOnOneObjectShareAQueryAndKeepTheirOwnLists) {
     engine.Frame(kFrame);
     EXPECT_EQ(Names(detect->Detected()), Names_t({"near", "edge", "far"}));
     EXPECT_FALSE(attack->HasDetected());
+    attack->SetEnabled(true);  // joins its siblings again
+    for (int i = 0; i < 2; ++i) {
+        engine.Frame(kFrame);
+        EXPECT_EQ(Names(attack->Detected()), Names_t({"near", "skip", "edge"}));
+        EXPECT_EQ(Names(detect->Detected()), Names_t({"near", "edge", "far"}));
+    }
 }
 
 TEST_F(SensorTest, TriggerSensorListsWhatOverlapsItsVolume) {
