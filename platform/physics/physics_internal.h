@@ -175,6 +175,7 @@ private:
         Vector3 coreB;
         float coreRadius;
         PhysicsBody* body;
+        SceneObject* object;
         bool box;
         bool trigger;
     };

@@ -750,6 +750,7 @@ PhysicsWorld::Impl::IndexEntry PhysicsWorld::Impl::EntryOf(PhysicsBody& body) {
         entry.max = glm::max(entry.coreA, entry.coreB) + Vector3(entry.coreRadius);
     }
     entry.body = &body;
+    entry.object = body.object;
     entry.trigger = body.trigger;
     return entry;
 }
@@ -857,7 +858,7 @@ void PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std:
     ScanIndex(centre - reach, centre + reach, layerMask, triggers, [&](const IndexEntry& e) {
         const float squared =
             e.box ? SqDistanceToCore(centre, e.body->pose) : SqDistancePointSegment(centre, e.coreA, e.coreB);
-        const SphereHit hit{e.body->collider, squared, e.coreRadius};
+        const SphereHit hit{e.body->collider, e.object, squared, e.coreRadius};
         if (hit.Within(radius)) out.push_back(hit);
     });
 }

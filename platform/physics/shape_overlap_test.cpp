@@ -62,7 +62,7 @@ TEST(ShapeOverlap, PairsOfEveryKind) {
         EXPECT_EQ(ShapesOverlap(c.b, c.a), c.overlap) << c.name << " (swapped)";
         if (c.a.kind != ShapeKind::Sphere) continue;
         // Sphere queries decide from the distance to the core: the same answer, touching included.
-        const SphereHit hit{nullptr, SqDistanceToCore(c.a.centre, c.b), CoreRadius(c.b)};
+        const SphereHit hit{nullptr, nullptr, SqDistanceToCore(c.a.centre, c.b), CoreRadius(c.b)};
         EXPECT_EQ(hit.Within(c.a.radius), c.overlap) << c.name << " (sphere query)";
     }
 }

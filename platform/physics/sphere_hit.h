@@ -8,9 +8,11 @@
 namespace Platform {
 
 class Collider;
+class SceneObject;
 
 struct SphereHit {
     Collider* collider = nullptr;
+    SceneObject* object = nullptr;     // the collider's
     float coreDistanceSquared = 0.0f;  // world units squared
     float coreRadius = 0.0f;           // world units: the collider's rounding (0 for a box)
 

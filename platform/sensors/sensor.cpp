@@ -185,11 +185,12 @@ void Sensor::Query(const ShapePose& shape, const Vector3& origin) {
         std::vector<Collider*>& colliders = Scratch<Collider*>();
         colliders.clear();
         world->Overlap(shape, LayerMask(), triggers, colliders);
-        for (Collider* collider : colliders) hits.push_back({collider, 0.0f, 0.0f});
+        for (Collider* collider : colliders)
+            hits.push_back({collider, collider->GetSceneObject(), 0.0f, 0.0f});
     }
     const SceneObject* self = GetSceneObject();
     for (const SphereHit& hit : hits) {
-        SceneObject* object = hit.collider->GetSceneObject();
+        SceneObject* object = hit.object;
         if (object == self) continue;
         Component* proof = nullptr;
         if (requirement != nullptr && (proof = Recall(*object)) == nullptr) continue;
