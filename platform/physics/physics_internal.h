@@ -155,7 +155,11 @@ private:
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
+    // Sweep and prune over the level's bounds (see the constructor in physics_world.cpp).
+    struct SweepBroadphase : btAxisSweep3 {
+        SweepBroadphase();
+    };
+    SweepBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
     PairFilter filter;
@@ -196,6 +200,7 @@ private:
     std::array<LayerIndex, 32> layerIndex;
     std::uint32_t indexedLayers = 0;  // layers with bodies
     bool filterDirty = false;
+    bool fullLogged = false;
     std::uint32_t nextSerial = 0;
 
     // Scratch, kept to avoid allocating every step.

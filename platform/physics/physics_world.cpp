@@ -97,16 +97,25 @@ bool ValidLayer(int layer) {
 // Set-up
 // ---------------------------------------------------------------------------------------------------------
 
+// Sweep and prune: bodies move a few centimetres a step, so each update swaps a few sorted bounds, where
+// Bullet's default tree re-inserted every moving leaf and searched both trees for its pairs (a third of the
+// level benchmark's step). It needs world bounds: levels lie well inside them (farther bodies are clamped to
+// the edge, still correct, only slower) and at most PhysicsWorld::MaxColliders bodies. Ray casts go through
+// its tree of the same bounds, whose leaves reach half their size ahead of a moving body so that a walking
+// unit leaves them every third or fourth step instead of every step.
+PhysicsWorld::Impl::SweepBroadphase::SweepBroadphase()
+    : btAxisSweep3(
+          btVector3(-PhysicsWorld::WorldExtent, -PhysicsWorld::WorldExtent, -PhysicsWorld::WorldExtent),
+          btVector3(PhysicsWorld::WorldExtent, PhysicsWorld::WorldExtent, PhysicsWorld::WorldExtent),
+          static_cast<unsigned short>(PhysicsWorld::MaxColliders + 1)) {
+    if (m_raycastAccelerator != nullptr) m_raycastAccelerator->setVelocityPrediction(0.5f);
+}
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& worldOwner)
     : owner(worldOwner),
       dispatcher(&configuration),
       world(&dispatcher, &broadphase, &solver, &configuration) {
     world.setForceUpdateAllAabbs(false);  // static bodies sleep; we update their bounds when they move
-    // Each leaf's bounds reach half its size further in the direction it last moved, so a unit walking a
-    // few centimetres a step leaves them every third or fourth step instead of every step, and the tree is
-    // updated and searched for new pairs that much less often. The extra candidate pairs are tested
-    // exactly (triggers) or by Bullet's narrow phase (only pairs with a dynamic body).
-    broadphase.setVelocityPrediction(0.5f);
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     dispatcher.setNearCallback(&NearCallback);
     filter.impl = this;
@@ -416,6 +425,13 @@ void PhysicsWorld::Impl::ApplyRole(PhysicsBody& body) {
 }
 
 void PhysicsWorld::Impl::AddToBullet(PhysicsBody& body) {
+    if (broadphase.getNumHandles() >= PhysicsWorld::MaxColliders) {
+        if (!fullLogged)
+            Log::Error("Physics: more than " + std::to_string(PhysicsWorld::MaxColliders) + " colliders; '" +
+                       body.object->Name() + "' takes no part in contacts or triggers");
+        fullLogged = true;
+        return;
+    }
     world.addRigidBody(body.rigid.get(), ProxyGroup(body), ProxyFlags(body));
     body.inBullet = true;
 }

@@ -86,6 +86,10 @@ public:
     void SyncTransforms();
 
     static constexpr float MaxRayDistance = 100000.0f;  // world units
+    // The broadphase's reach: bodies farther out still work but slowly; colliders beyond the count take no
+    // part in contacts or triggers (one error line), though queries and sensors still see them.
+    static constexpr float WorldExtent = 1000.0f;  // world units from the origin along each axis
+    static constexpr int MaxColliders = 16383;
 
     // Statistics
     // ------------------------------------------------------------------------------------------------
