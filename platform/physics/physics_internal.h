@@ -48,7 +48,9 @@ struct PhysicsBody {
     BodyRole role = BodyRole::Static;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btRigidBody> rigid;
-    ShapePose pose;              // world, as of the last placement
+    ShapePose pose;           // world, as of the last placement
+    Vector3 boundsMin{0.0f};  // of `pose`, world
+    Vector3 boundsMax{0.0f};
     Vector3 scale{1.0f};         // lossy scale the shape was built with
     Vector3 scaledCentre{0.0f};  // the collider's centre times that scale (object space, unrotated)
     Matrix4 seenWorld{0.0f};     // the transform's matrix at the last placement or write-back
@@ -189,7 +191,7 @@ private:
         float maxWidth = 0.0f;            // of `entries` along x, as of the last sort
         bool unsorted = false;
     };
-    static IndexEntry EntryOf(PhysicsBody& body);
+    static IndexEntry EntryOf(PhysicsBody& body);  // also refreshes the body's bounds
     template <class Test>
     void ScanIndex(const Vector3& min, const Vector3& max, std::uint32_t layerMask, bool triggers,
                    Test&& test);

@@ -650,6 +650,11 @@ void PhysicsWorld::Impl::FindTriggerEntries() {
         PhysicsBody* a = BodyOf(pairs[i].m_pProxy0);
         PhysicsBody* b = BodyOf(pairs[i].m_pProxy1);
         if (a == nullptr || b == nullptr || (!a->trigger && !b->trigger)) continue;
+        // The broadphase's bounds are padded: most of its trigger pairs are apart, which exact bounds tell
+        // before the shape test does.
+        if (glm::any(glm::lessThan(a->boundsMax, b->boundsMin)) ||
+            glm::any(glm::lessThan(b->boundsMax, a->boundsMin)))
+            continue;
         if (!ShapesOverlap(a->pose, b->pose)) continue;
         if (a->serial > b->serial) std::swap(a, b);
         currentPairs.push_back({(std::uint64_t{a->serial} << 32) | b->serial, a, b});
@@ -767,6 +772,8 @@ PhysicsWorld::Impl::IndexEntry PhysicsWorld::Impl::EntryOf(PhysicsBody& body) {
     }
     entry.body = &body;
     entry.object = body.object;
+    body.boundsMin = entry.min;
+    body.boundsMax = entry.max;
     entry.trigger = body.trigger;
     return entry;
 }
