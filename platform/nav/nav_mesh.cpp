@@ -29,6 +29,8 @@ constexpr int kQueryNodes = 2048;
 constexpr int kMaxTileUpdatesPerStep = 64;  // tile rebuilds; a door touches two to four
 constexpr float kMovedEpsilon = 1e-3f;      // world units an object moves before the agent notices
 constexpr float kRetargetDistance = 1.0f;   // world units a destination may move without a new search
+constexpr float kTidyInterval = 0.5f;       // seconds between tidyings of one agent's corridor
+constexpr float kCornersRefresh = 0.3f;     // world units an agent walks before its corners are found again
 
 Vector3 ToVector(const float* p) {
     return {p[0], p[1], p[2]};
@@ -111,6 +113,16 @@ struct NavMesh::Impl {
     dtNavMeshQuery* query = nullptr;
     dtCrowd* crowd = nullptr;
     bool upToDate = true;
+
+    // Each steered agent's corridor over the crowd step, which cuts the corridors of agents it is given
+    // velocities to down to their first polygon (by crowd index; sized at the build).
+    struct HeldCorridor {
+        int count = 0;
+        float start[3]{};  // world
+        float target[3]{};
+    };
+    std::vector<HeldCorridor> heldCorridors;
+    std::vector<dtPolyRef> heldPaths;  // kMaxPathPolys per agent
 
     // Scratch.
     std::vector<unsigned char> areas;
@@ -216,6 +228,8 @@ bool NavMesh::Build(const NavMeshBuilder& geometry, const NavMeshSettings& build
         for (int tx = 0; ok && tx < g.tilesX; ++tx)
             ok = dtStatusSucceed(im.cache->buildNavMeshTilesAt(tx, tz, im.mesh));
     arrivals.reserve(static_cast<std::size_t>(settings.maxAgents));
+    im.heldCorridors.assign(static_cast<std::size_t>(settings.maxAgents), {});
+    im.heldPaths.assign(static_cast<std::size_t>(settings.maxAgents) * kMaxPathPolys, 0);
     if (ok) {
         im.query = dtAllocNavMeshQuery();
         im.crowd = dtAllocCrowd();
@@ -276,6 +290,7 @@ bool NavMesh::RebuildTiles(const NavMeshBuilder& geometry, const Vector3& bounds
     }
     // The new layers know no obstacles yet: cut them all again at the next step.
     for (NavObstacle* o : obstacles) Uncarve(*o);
+    ++meshVersion;
     if (!ok) Log::Error("NavMesh: rebuilding tiles ran out of memory");
     return ok;
 }
@@ -355,6 +370,7 @@ bool NavMesh::ObstaclesUpToDate() const {
 void NavMesh::Update(float deltaTime) {
     if (!IsBuilt()) return;
     UpdateObstacles();
+    TidyOneCorridor();
     for (PathAgent* agent : agents) {
         if (agent->crowdIndex < 0) Join(*agent);
         if (agent->crowdIndex >= 0) PrepareAgent(*agent, deltaTime);
@@ -419,6 +435,7 @@ void NavMesh::Join(PathAgent& a) {
     a.writtenPosition = t->Position();
     a.hasWritten = true;
     a.velocity = Vector3(0.0f);
+    a.cornersStale = true;
     if (a.requestActive) a.planRequested = true;  // carried over from a previous mesh
     a.requestActive = false;
 }
@@ -450,10 +467,7 @@ void NavMesh::Follow(PathAgent& a, const Vector3& foot) {
     ag->corridor.movePosition(&foot.x, impl->query, &impl->filter);
     dtVcopy(ag->npos, ag->corridor.getPos());
     dtVset(ag->vel, 0.0f, 0.0f, 0.0f);
-}
-
-void NavMesh::PlanNow(PathAgent& a) {
-    if (IsBuilt() && a.crowdIndex >= 0) Plan(a);
+    a.cornersStale = true;
 }
 
 void NavMesh::Plan(PathAgent& a) {
@@ -472,25 +486,58 @@ void NavMesh::Plan(PathAgent& a, Vector3 goal) {
         a.requestActive = false;
         return;
     }
-    if (!Retarget(a, ref, target))
-        a.requestActive = impl->crowd->requestMoveTarget(a.crowdIndex, ref, target);
-    if (a.requestActive) a.arrived = false;
+    a.requestActive = Retarget(a, ref, target) || SetCorridor(a, ref, target);
+    a.cornersStale = true;
+    if (a.requestActive) {
+        a.arrived = false;
+        a.meshVersion = meshVersion;
+    } else {
+        impl->crowd->resetMoveTarget(a.crowdIndex);
+    }
+}
+
+// The whole search at once: the mesh is small enough that a path costs a few microseconds, and the agent
+// then steers along its own corridor (the crowd only avoids and moves; see Steer).
+bool NavMesh::SetCorridor(PathAgent& a, unsigned ref, const float* target) {
+    Impl& im = *impl;
+    dtCrowdAgent* ag = im.crowd->getEditableAgent(a.crowdIndex);
+    if (ag->state != DT_CROWDAGENT_STATE_WALKING) return false;
+    dtPolyRef start = ag->corridor.getFirstPoly();
+    if (!im.query->isValidPolyRef(start, &im.filter)) {
+        // Its polygon went with a rebuilt tile: stand it on what is there now.
+        float nearest[3];
+        if (!im.Nearest(ag->npos, im.crowd->getQueryExtents(), start, nearest)) return false;
+        ag->corridor.reset(start, nearest);
+        dtVcopy(ag->npos, nearest);
+    }
+    int count = 0;
+    const dtStatus found =
+        im.query->findPath(start, ref, ag->npos, target, &im.filter, im.polys.data(), &count, kMaxPathPolys);
+    if (dtStatusFailed(found) || count == 0) return false;
+    float end[3];
+    dtVcopy(end, target);
+    a.pathPartial = im.polys[static_cast<std::size_t>(count - 1)] != ref;
+    if (a.pathPartial)
+        im.query->closestPointOnPoly(im.polys[static_cast<std::size_t>(count - 1)], target, end, nullptr);
+    ag->corridor.setCorridor(end, im.polys.data(), count);
+    a.tidyTimer = 0.0f;
+    return true;
 }
 
 // A destination that moved a little (a chased unit) slides the end of the current path there instead of
 // planning from scratch, which would cost a path search per chaser per frame.
 bool NavMesh::Retarget(PathAgent& a, unsigned ref, const float* target) {
     dtCrowdAgent* ag = impl->crowd->getEditableAgent(a.crowdIndex);
-    if (!a.requestActive || ag->targetState != DT_CROWDAGENT_TARGET_VALID || ag->partial ||
-        dtVdist(ag->targetPos, target) > kRetargetDistance)
+    if (!a.requestActive || a.pathPartial || ag->corridor.getPathCount() == 0 ||
+        dtVdist(ag->corridor.getTarget(), target) > kRetargetDistance)
         return false;
+    float previous[3];
+    dtVcopy(previous, ag->corridor.getTarget());
     if (!ag->corridor.moveTargetPosition(target, impl->query, &impl->filter)) return false;
     if (ag->corridor.getLastPoly() != ref || dtVdist2D(ag->corridor.getTarget(), target) > 0.01f) {
-        ag->corridor.moveTargetPosition(ag->targetPos, impl->query, &impl->filter);  // blocked: plan instead
+        ag->corridor.moveTargetPosition(previous, impl->query, &impl->filter);  // blocked: plan instead
         return false;
     }
-    ag->targetRef = ref;
-    dtVcopy(ag->targetPos, ag->corridor.getTarget());
     return true;
 }
 
@@ -503,9 +550,8 @@ void NavMesh::PrepareAgent(PathAgent& a, float deltaTime) {
     // The crowd's avoidance also keeps a radius away from the mesh's edges, which are a radius from the
     // walls already; on the last stretch it would stop the agent short of an end that lies on an edge.
     const dtCrowdAgent* ag = impl->crowd->getAgent(a.crowdIndex);
-    if (a.requestActive && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
-        DistanceXZ(ToVector(ag->npos), ToVector(ag->corridor.getTarget())) <=
-            2.0f * params.radius + a.stoppingDistance)
+    if (a.requestActive && DistanceXZ(ToVector(ag->npos), ToVector(ag->corridor.getTarget())) <=
+                               2.0f * params.radius + a.stoppingDistance)
         params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
     impl->crowd->updateAgentParameters(a.crowdIndex, &params);
 
@@ -537,10 +583,131 @@ void NavMesh::PrepareAgent(PathAgent& a, float deltaTime) {
     a.repathTimer += deltaTime;
     if (a.canSearch && a.pathPartial && (a.requestActive || a.arrived) && a.repathTimer >= a.repathRate)
         a.planRequested = true;
+    // Tiles the path ran through were rebuilt (a door moved): its polygons are gone, so plan it again.
+    if (a.requestActive && !a.planRequested && a.meshVersion != meshVersion) {
+        dtCrowdAgent* edit = impl->crowd->getEditableAgent(a.crowdIndex);
+        a.meshVersion = meshVersion;
+        a.cornersStale = true;
+        if (!edit->corridor.isValid(edit->corridor.getPathCount(), impl->query, &impl->filter))
+            Plan(a, a.plannedDestination);
+    }
     if (a.planRequested) Plan(a);
+    if (a.requestActive && a.canMove && !a.held) Steer(a);
+    if (a.requestActive) a.tidyTimer += deltaTime;
+}
+
+// The crowd is given each walking agent's velocity instead of its target, so it avoids, separates and moves
+// agents but leaves their paths to us. The straight path's next corners then need not be found every step:
+// they hold while the agent walks towards the first, and are found again when it has walked a few
+// centimetres, entered another polygon, crossed the line through its first two corners (it can see past
+// the first now) or its corridor changed. The steering is the crowd's own: towards the first corner bent
+// towards the second, slowing within two radii of the end.
+void NavMesh::Steer(PathAgent& a) {
+    Impl& im = *impl;
+    dtCrowdAgent* ag = im.crowd->getEditableAgent(a.crowdIndex);
+    if (ag->state != DT_CROWDAGENT_STATE_WALKING) return;
+    const float* pos = ag->npos;
+    const auto sideOfTurn = [ag, pos] {
+        if (ag->ncorners < 2) return 0.0f;
+        const float* c0 = ag->cornerVerts;
+        const float* c1 = ag->cornerVerts + 3;
+        return (c1[0] - c0[0]) * (pos[2] - c0[2]) - (c1[2] - c0[2]) * (pos[0] - c0[0]);
+    };
+    const float side = sideOfTurn();
+    if (a.cornersStale || ag->corridor.getFirstPoly() != a.cornersPolygon ||
+        DistanceXZ(ToVector(pos), a.cornersFrom) > kCornersRefresh || side * a.cornerSide < 0.0f) {
+        ag->ncorners = ag->corridor.findCorners(ag->cornerVerts, ag->cornerFlags, ag->cornerPolys,
+                                                DT_CROWDAGENT_MAX_CORNERS, im.query, &im.filter);
+        a.cornersStale = false;
+        a.cornersPolygon = ag->corridor.getFirstPoly();
+        a.cornersFrom = ToVector(pos);
+        a.cornerSide = sideOfTurn();
+    }
+    float velocity[3] = {0.0f, 0.0f, 0.0f};
+    if (ag->ncorners > 0) {
+        // Towards the first corner, bent towards the second by half the first's distance.
+        const float* c0 = ag->cornerVerts;
+        const float* c1 = ag->cornerVerts + 3 * std::min(1, ag->ncorners - 1);
+        const float d0[2] = {c0[0] - pos[0], c0[2] - pos[2]};
+        float d1[2] = {c1[0] - pos[0], c1[2] - pos[2]};
+        const float len0 = std::sqrt(d0[0] * d0[0] + d0[1] * d0[1]);
+        const float len1 = std::sqrt(d1[0] * d1[0] + d1[1] * d1[1]);
+        if (len1 > 0.001f) {
+            d1[0] /= len1;
+            d1[1] /= len1;
+        }
+        float dx = d0[0] - d1[0] * len0 * 0.5f;
+        float dz = d0[1] - d1[1] * len0 * 0.5f;
+        const float len = std::sqrt(dx * dx + dz * dz);
+        if (len > 1e-6f) {
+            dx /= len;
+            dz /= len;
+        }
+        const float slowDown = ag->params.radius * 2.0f;  // world units
+        float toGoal = slowDown;
+        if (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END)
+            toGoal = std::min(dtVdist2D(pos, ag->cornerVerts + 3 * (ag->ncorners - 1)), slowDown);
+        const float speed = ag->params.maxSpeed * toGoal / slowDown;
+        velocity[0] = dx * speed;
+        velocity[2] = dz * speed;
+    }
+    im.crowd->requestMoveVelocity(a.crowdIndex, velocity);
+    HoldCorridor(a);
+}
+
+void NavMesh::HoldCorridor(PathAgent& a) {
+    Impl& im = *impl;
+    const dtPathCorridor& corridor = im.crowd->getAgent(a.crowdIndex)->corridor;
+    Impl::HeldCorridor& held = im.heldCorridors[static_cast<std::size_t>(a.crowdIndex)];
+    held.count = corridor.getPathCount();
+    dtVcopy(held.start, corridor.getPos());
+    dtVcopy(held.target, corridor.getTarget());
+    std::copy_n(corridor.getPath(), held.count,
+                im.heldPaths.begin() + static_cast<std::ptrdiff_t>(a.crowdIndex) * kMaxPathPolys);
+    a.corridorHeld = true;
+}
+
+// The crowd moved the agent along the mesh from the corridor's first polygon. Where it ended in a polygon
+// of the corridor, the path goes on from there; elsewhere (pushed aside) the move is done again on the
+// whole corridor, which takes in the polygons it crossed.
+void NavMesh::RestoreCorridor(PathAgent& a) {
+    Impl& im = *impl;
+    a.corridorHeld = false;
+    dtCrowdAgent* ag = im.crowd->getEditableAgent(a.crowdIndex);
+    const Impl::HeldCorridor& held = im.heldCorridors[static_cast<std::size_t>(a.crowdIndex)];
+    const dtPolyRef* path = im.heldPaths.data() + static_cast<std::ptrdiff_t>(a.crowdIndex) * kMaxPathPolys;
+    const dtPolyRef now = ag->corridor.getFirstPoly();
+    const int lookAhead = std::min(held.count, 4);
+    for (int k = 0; k < lookAhead; ++k) {
+        if (path[k] != now) continue;
+        ag->corridor.setCorridor(held.target, path + k, held.count - k);  // keeps the crowd's position
+        return;
+    }
+    float position[3];
+    dtVcopy(position, ag->npos);
+    ag->corridor.reset(path[0], held.start);
+    ag->corridor.setCorridor(held.target, path, held.count);
+    if (!ag->corridor.movePosition(position, im.query, &im.filter)) a.planRequested = true;
+    dtVcopy(ag->npos, ag->corridor.getPos());
+}
+
+// The crowd's tidying of corridors that avoidance bent: one agent a step, the one waiting longest.
+void NavMesh::TidyOneCorridor() {
+    PathAgent* due = nullptr;
+    for (PathAgent* a : agents)
+        if (a->crowdIndex >= 0 && a->requestActive && a->tidyTimer >= kTidyInterval &&
+            (due == nullptr || a->tidyTimer > due->tidyTimer))
+            due = a;
+    if (due == nullptr) return;
+    due->tidyTimer = 0.0f;
+    dtCrowdAgent* ag = impl->crowd->getEditableAgent(due->crowdIndex);
+    if (ag->state == DT_CROWDAGENT_STATE_WALKING &&
+        ag->corridor.optimizePathTopology(impl->query, &impl->filter))
+        due->cornersStale = true;
 }
 
 void NavMesh::FinishAgent(PathAgent& a, float deltaTime) {
+    if (a.corridorHeld) RestoreCorridor(a);
     const dtCrowdAgent* ag = impl->crowd->getAgent(a.crowdIndex);
     if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
         a.velocity = Vector3(0.0f);
@@ -560,8 +727,7 @@ void NavMesh::FinishAgent(PathAgent& a, float deltaTime) {
     } else {
         a.velocity = Vector3(0.0f);
     }
-    if (!a.requestActive || ag->targetState != DT_CROWDAGENT_TARGET_VALID) return;
-    a.pathPartial = ag->partial;
+    if (!a.requestActive || a.held || !a.canMove) return;
     const Vector3 end = ToVector(ag->corridor.getTarget());
     if (DistanceXZ(ToVector(ag->npos), end) > std::max(a.stoppingDistance, 0.01f)) return;
     a.arrived = true;
@@ -597,15 +763,8 @@ bool NavMesh::AgentOnMesh(const PathAgent& a) const {
            impl->crowd->getAgent(a.crowdIndex)->state != DT_CROWDAGENT_STATE_INVALID;
 }
 
-bool NavMesh::AgentPathPending(const PathAgent& a) const {
-    if (!IsBuilt() || a.crowdIndex < 0 || !a.requestActive) return false;
-    const unsigned char state = impl->crowd->getAgent(a.crowdIndex)->targetState;
-    return state == DT_CROWDAGENT_TARGET_REQUESTING || state == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-           state == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
-}
-
 Vector3 NavMesh::AgentSteeringTarget(const PathAgent& a) const {
-    if (IsBuilt() && a.crowdIndex >= 0 && a.requestActive) {
+    if (IsBuilt() && a.crowdIndex >= 0 && a.requestActive && !a.held) {
         const dtCrowdAgent* ag = impl->crowd->getAgent(a.crowdIndex);
         if (ag->ncorners > 0) return ToVector(ag->cornerVerts);
     }
@@ -636,6 +795,7 @@ void NavMesh::Uncarve(NavObstacle& o) {
 
 void NavMesh::UpdateObstacles() {
     Impl& im = *impl;
+    bool changed = false;
     std::size_t kept = 0;
     for (std::uint32_t ref : pendingRemovals)
         if (dtStatusFailed(im.cache->removeObstacle(ref))) pendingRemovals[kept++] = ref;
@@ -689,8 +849,14 @@ void NavMesh::UpdateObstacles() {
     }
 
     // One tile per call; a tile that fails (gone since the obstacle touched it) does not hold up the rest.
+    // Any call that found work rebuilt tiles, whose polygons then have new references.
     bool upToDate = false;
-    for (int i = 0; i < kMaxTileUpdatesPerStep && !upToDate; ++i) im.cache->update(0.0f, im.mesh, &upToDate);
+    for (int i = 0; i < kMaxTileUpdatesPerStep && !upToDate; ++i) {
+        im.cache->update(0.0f, im.mesh, &upToDate);
+        if (i == 0 && upToDate) break;
+        changed = true;
+    }
+    if (changed) ++meshVersion;
     im.upToDate = upToDate;
 }
 

@@ -72,10 +72,8 @@ private:
     struct Impl;
 
     // Agent side.
-    void PlanNow(PathAgent& agent);
     void WarpAgent(PathAgent& agent, const Vector3& position);
     bool AgentOnMesh(const PathAgent& agent) const;
-    bool AgentPathPending(const PathAgent& agent) const;
     Vector3 AgentSteeringTarget(const PathAgent& agent) const;
 
     void JoinAll();
@@ -85,6 +83,11 @@ private:
     void Plan(PathAgent& agent);
     void Plan(PathAgent& agent, Vector3 goal);
     bool Retarget(PathAgent& agent, unsigned polygon, const float* target);
+    bool SetCorridor(PathAgent& agent, unsigned polygon, const float* target);
+    void Steer(PathAgent& agent);
+    void HoldCorridor(PathAgent& agent);
+    void RestoreCorridor(PathAgent& agent);
+    void TidyOneCorridor();
     void Teleport(PathAgent& agent, const Vector3& position);
     void Follow(PathAgent& agent, const Vector3& foot);
     static Quaternion Facing(const PathAgent& agent, const Quaternion& current, float deltaTime);
@@ -101,6 +104,7 @@ private:
     std::vector<NavObstacle*> obstacles;         // enabled
     std::vector<Ref<PathAgent>> arrivals;        // this step's, notified after the crowd is done
     std::vector<std::uint32_t> pendingRemovals;  // obstacles the tile cache could not take out yet
+    unsigned meshVersion = 0;  // counts changes of the mesh's tiles, so agents check their paths after one
     bool crowdFullLogged = false;
     bool obstaclesFullLogged = false;
 };

@@ -17,9 +17,8 @@ bool PathAgent::HasDestination() const {
 }
 
 void PathAgent::SearchPath() {
-    planRequested = true;
+    planRequested = true;  // planned in this frame's navigation step, or the next one's after it
     notifyArmed = true;
-    if (NavMesh* mesh = GetSceneObject()->GetEngine()->FindService<NavMesh>()) mesh->PlanNow(*this);
 }
 
 bool PathAgent::IsOnNavMesh() const {
@@ -32,9 +31,7 @@ bool PathAgent::HasPath() const {
 }
 
 bool PathAgent::PathPending() const {
-    if (planRequested) return true;
-    const NavMesh* mesh = GetSceneObject()->GetEngine()->FindService<NavMesh>();
-    return mesh != nullptr && mesh->AgentPathPending(*this);
+    return planRequested;  // a plan is searched in full in the step that takes it up
 }
 
 Vector3 PathAgent::SteeringTarget() const {

@@ -45,8 +45,8 @@ public:
     Vector3 destination = NoDestination();  // world; planned when changed (see above)
     bool canSearch = true;                  // false: plans only on SearchPath()
     float repathRate = 0.5f;                // seconds between second looks at a path that falls short
-    // Plans a path to `destination` now (the crowd takes it up in this frame's navigation step). Arms the
-    // arrival notification again.
+    // Plans a path to `destination` in this frame's navigation step (the next frame's when called after
+    // it, as from OnTargetReached). Arms the arrival notification again.
     void SearchPath();
     static Vector3 NoDestination() { return Vector3(std::numeric_limits<float>::infinity()); }
     bool HasDestination() const;  // `destination` is a finite point
@@ -102,6 +102,15 @@ private:
     Vector3 velocity{0.0f};
     Vector3 writtenPosition{0.0f};  // where the agent last put its object
     bool hasWritten = false;
+    // Steering: the path's next corners are kept from step to step and found again only when they may
+    // have changed (see NavMesh::Steer).
+    bool cornersStale = true;
+    unsigned cornersPolygon = 0;  // the corridor's first polygon when they were found
+    Vector3 cornersFrom{0.0f};    // the foot then (world)
+    float cornerSide = 0.0f;      // which side of the first turn's line the foot was on then
+    float tidyTimer = 0.0f;       // seconds since the corridor's topology was last tidied
+    unsigned meshVersion = 0;     // the mesh's version when the path was last known valid
+    bool corridorHeld = false;    // its corridor is kept aside over this crowd step
 };
 
 }  // namespace Platform
