@@ -30,7 +30,7 @@ constexpr int kMaxTileUpdatesPerStep = 64;  // tile rebuilds; a door touches two
 constexpr float kMovedEpsilon = 1e-3f;      // world units an object moves before the agent notices
 constexpr float kRetargetDistance = 1.0f;   // world units a destination may move without a new search
 constexpr float kTidyInterval = 0.5f;       // seconds between tidyings of one agent's corridor
-constexpr float kCornersRefresh = 0.3f;     // world units an agent walks before its corners are found again
+constexpr float kCornersRefresh = 0.5f;     // world units an agent walks before its corners are found again
 
 Vector3 ToVector(const float* p) {
     return {p[0], p[1], p[2]};
@@ -468,6 +468,7 @@ void NavMesh::Follow(PathAgent& a, const Vector3& foot) {
     dtVcopy(ag->npos, ag->corridor.getPos());
     dtVset(ag->vel, 0.0f, 0.0f, 0.0f);
     a.cornersStale = true;
+    a.corridorBent = true;
 }
 
 void NavMesh::Plan(PathAgent& a) {
@@ -521,6 +522,7 @@ bool NavMesh::SetCorridor(PathAgent& a, unsigned ref, const float* target) {
         im.query->closestPointOnPoly(im.polys[static_cast<std::size_t>(count - 1)], target, end, nullptr);
     ag->corridor.setCorridor(end, im.polys.data(), count);
     a.tidyTimer = 0.0f;
+    a.corridorBent = false;
     return true;
 }
 
@@ -538,6 +540,7 @@ bool NavMesh::Retarget(PathAgent& a, unsigned ref, const float* target) {
         ag->corridor.moveTargetPosition(previous, impl->query, &impl->filter);  // blocked: plan instead
         return false;
     }
+    a.corridorBent = true;
     return true;
 }
 
@@ -688,18 +691,21 @@ void NavMesh::RestoreCorridor(PathAgent& a) {
     ag->corridor.reset(path[0], held.start);
     ag->corridor.setCorridor(held.target, path, held.count);
     if (!ag->corridor.movePosition(position, im.query, &im.filter)) a.planRequested = true;
+    a.corridorBent = true;
     dtVcopy(ag->npos, ag->corridor.getPos());
 }
 
-// The crowd's tidying of corridors that avoidance bent: one agent a step, the one waiting longest.
+// The crowd's tidying of corridors, one agent a step, the one waiting longest; only corridors that took in
+// polygons off the searched path (the agent was pushed aside, followed, or its end slid) can hold a detour.
 void NavMesh::TidyOneCorridor() {
     PathAgent* due = nullptr;
     for (PathAgent* a : agents)
-        if (a->crowdIndex >= 0 && a->requestActive && a->tidyTimer >= kTidyInterval &&
+        if (a->crowdIndex >= 0 && a->requestActive && a->corridorBent && a->tidyTimer >= kTidyInterval &&
             (due == nullptr || a->tidyTimer > due->tidyTimer))
             due = a;
     if (due == nullptr) return;
     due->tidyTimer = 0.0f;
+    due->corridorBent = false;
     dtCrowdAgent* ag = impl->crowd->getEditableAgent(due->crowdIndex);
     if (ag->state == DT_CROWDAGENT_STATE_WALKING &&
         ag->corridor.optimizePathTopology(impl->query, &impl->filter))

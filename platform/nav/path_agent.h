@@ -109,6 +109,7 @@ private:
     Vector3 cornersFrom{0.0f};    // the foot then (world)
     float cornerSide = 0.0f;      // which side of the first turn's line the foot was on then
     float tidyTimer = 0.0f;       // seconds since the corridor's topology was last tidied
+    bool corridorBent = false;    // pushed off its corridor since: the path may take a detour now
     unsigned meshVersion = 0;     // the mesh's version when the path was last known valid
     bool corridorHeld = false;    // its corridor is kept aside over this crowd step
 };
