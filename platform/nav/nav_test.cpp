@@ -257,6 +257,35 @@ TEST_F(NavFixture, DoorObstacleBlocksTheGapUntilItSwingsOpen) {
     EXPECT_EQ(nav.FindPath(start, goal, path), NavPathStatus::Complete);
 }
 
+// Agents keep their paths between searches, so a door shutting across one must make it plan again.
+TEST_F(NavFixture, DoorShuttingAcrossAWalkersPathMakesItPlanAgain) {
+    Ground(10, 5);
+    WallAlongZ(-5, -1.5f);
+    WallAlongZ(1.5f, 5);
+    Transform* hinge = engine.CreateObject("hinge", level->GetTransform())->GetTransform();
+    hinge->SetPosition({0, 0, -1.5f});
+    hinge->SetEulerAngles({0, 90, 0});  // open: the panel lies along the wall
+    SceneObject* panel = engine.CreateObject("panel", hinge);
+    panel->GetTransform()->SetLocalPosition({0, 1, 1.5f});
+    panel->AddComponent<NavObstacle>()->size = {0.2f, 2, 3};
+    ASSERT_TRUE(nav.Build(*level));
+    engine.Frame(kStep);
+
+    const Vector3 goal(5, 0, 0);
+    CountingAgent* agent = Agent({-8, 0, 0}, goal);
+    Transform* t = agent->GetTransform();
+    // Still in a tile the door does not touch (tiles are 6.4 wide from x = -10), so only its path knows.
+    ASSERT_GT(RunUntil([&] { return t->Position().x > -6.0f; }), 0);
+    EXPECT_FALSE(agent->PathIsPartial());
+    hinge->SetEulerAngles({0, 0, 0});  // shut in one frame
+    ASSERT_GT(RunUntil([&] { return agent->reached > 0; }), 0);
+    EXPECT_TRUE(agent->PathIsPartial());
+    EXPECT_LT(agent->reachedAt.x, 0.0f);  // this side of the door
+    Run(60);
+    EXPECT_LT(t->Position().x, 0.0f);
+    EXPECT_EQ(agent->reached, 1);
+}
+
 TEST_F(NavFixture, RebuildTilesTakesInChangedGeometryAndKeepsObstacles) {
     Ground(10, 5);
     WallAlongZ(-5, -1.5f);
@@ -322,9 +351,10 @@ TEST_F(NavFixture, BadInputLogsOneErrorAndLeavesNoMesh) {
     builder.AddTriangles(points, triangle);
     EXPECT_EQ(
         capture.Texts(LogLevel::Error),
-        (std::vector<std::string>{"NavMesh: no static geometry under 'Level' (add static colliders or NavMeshSource components)",
-                                  "NavMesh: cell size and cell height must be positive",
-                                  "NavMeshBuilder: triangle index 2 is outside the 2 vertices"}));
+        (std::vector<std::string>{
+            "NavMesh: no static geometry under 'Level' (add static colliders or NavMeshSource components)",
+            "NavMesh: cell size and cell height must be positive",
+            "NavMeshBuilder: triangle index 2 is outside the 2 vertices"}));
     EXPECT_FALSE(nav.IsBuilt());
     EXPECT_TRUE(builder.Empty());
 
