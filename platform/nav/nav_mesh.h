@@ -3,8 +3,9 @@
 // path agents. `engine.Service<NavMesh>()`; it steps at FrameStage::Navigation (after animators, before
 // physics) on scaled time:
 //   1. obstacles that moved, appeared or went away are cut again (tiles rebuilt in this step);
-//   2. agents join, follow their objects where they do not drive them, and plan;
-//   3. the crowd moves every agent, steering around the others;
+//   2. agents join, follow their objects where they do not drive them, plan, and steer along their own
+//      corridors (the crowd is given velocities, not targets: see NavMesh::Steer);
+//   3. the crowd moves every agent, avoiding the others;
 //   4. agents write their objects' positions and facings, and those that arrived are notified.
 //
 // The mesh is tiled, so obstacles only rebuild the few tiles they touch. Queries never throw: they return
