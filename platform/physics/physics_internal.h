@@ -59,10 +59,31 @@ struct PhysicsBody {
     bool trigger = false;
     bool contacts = true;  // false: the attached Rigidbody has collision detection off
     bool inBullet = false;
+    // Moving bodies (kinematic or dynamic, in Bullet): Bullet's per-step passes visit only these.
+    std::size_t moverSlot = kNoSlot;  // in Impl::movers
+    std::uint64_t placedStep = 0;     // the step before which it was last placed from its transform
+    Quaternion previousRotation{1.0f, 0.0f, 0.0f, 0.0f};  // kinematic: at the last velocity update
+    bool kinematicMoving = false;                         // kinematic: had a velocity after the last step
+    static constexpr std::size_t kNoSlot = ~std::size_t{0};
     int indexLayer = -1;    // list of the query index holding it (its layer when it entered the list)
     std::size_t slot = 0;   // position in that list (or in its wide list)
     bool wide = false;      // in the layer's list of wide bodies
     std::size_t index = 0;  // in Impl::bodies
+};
+
+// Bullet's world, with the per-step passes that visit every collision object (bounds, kinematic velocities)
+// visiting only the bodies that can have moved: a level's static colliders outnumber its moving bodies.
+class LevelDynamicsWorld final : public btDiscreteDynamicsWorld {
+public:
+    LevelDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                       btConstraintSolver* solver, btCollisionConfiguration* configuration,
+                       PhysicsWorld::Impl& owner)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), impl(owner) {}
+    void updateAabbs() override;
+    void saveKinematicState(btScalar timeStep) override;
+
+private:
+    PhysicsWorld::Impl& impl;
 };
 
 class PhysicsWorld::Impl {
@@ -102,6 +123,10 @@ public:
     // The step.
     void FixedStep(float seconds);
     void SyncTransforms(bool forQueries);
+
+    // Bullet's per-step passes over the moving bodies (LevelDynamicsWorld).
+    void UpdateMovingBounds();
+    void SaveKinematicStates(float seconds);
 
     int BodyCount() const { return static_cast<int>(bodies.size()); }
     int TriggerOverlapCount() const { return static_cast<int>(previousKeys.size()); }
@@ -163,10 +188,12 @@ private:
     };
     SweepBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    LevelDynamicsWorld world;
     PairFilter filter;
 
     std::vector<PhysicsBody*> bodies;  // in the world, in the order they entered (swap-removed)
+    std::vector<PhysicsBody*> movers;  // kinematic and dynamic bodies in Bullet (swap-removed)
+    std::uint64_t nextStep = 1;        // the number of the next fixed step
     std::vector<std::unique_ptr<PhysicsBody>> storage;
     std::vector<PhysicsBody*> spare;
     std::vector<JointRecord> joints;

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -236,6 +237,47 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
     ASSERT_TRUE(pusher->GetComponent<BoxCollider>()->WorldShape(pose));
     EXPECT_NEAR(pose.centre.x, 0.0f, 1e-4f);
     EXPECT_GT(crate->GetTransform()->Position().x, 0.9f);  // shoved ahead of the pusher's face
+}
+
+// A walking unit keeps loose broadphase bounds; entries must still come in the step the shapes meet.
+TEST_F(PhysicsTest, SlowMoversEnterInTheStepTheirShapesMeet) {
+    BoxCollider* zone = Box("zone", {0, 0, 0}, Vector3(2), true);
+    auto* log = zone->GetSceneObject()->AddComponent<TriggerLog>();
+    SphereCollider* unit = Mover("unit", {-2, 0, 0});  // radius 0.25: touches the zone from x = -1.25 on
+    Frames(1);
+    std::vector<int> enteredAt;
+    int step = 0;
+    const auto walk = [&](float from, float to) {
+        const int steps = static_cast<int>(std::lround(std::fabs(to - from) / 0.02f));
+        for (int i = 1; i <= steps; ++i) {
+            const float x = from + (to - from) * static_cast<float>(i) / static_cast<float>(steps);
+            MoveTo(unit, {x, 0, 0});
+            Frames(1);
+            ++step;
+            if (log->entries.size() > enteredAt.size()) enteredAt.push_back(step);
+        }
+    };
+    walk(-2.0f, 2.0f);  // in at x = -1.24 (step 38), out past x = 1.25
+    walk(2.0f, -2.0f);  // back in at x = 1.24 (step 200 + 38)
+    EXPECT_EQ(enteredAt, (std::vector<int>{38, 238}));
+}
+
+// Kinematic bodies move dynamic ones by their velocity, turning included: a swinging arm bats a ball away.
+TEST_F(PhysicsTest, TurningKinematicBodyBatsABall) {
+    Box("ground", {0, -0.5f, 0}, Vector3(20, 1, 20));
+    SceneObject* arm = Object("arm", {0, 0.5f, 0});
+    arm->AddComponent<Rigidbody>()->SetKinematic(true);
+    arm->AddComponent<BoxCollider>()->SetSize({3.0f, 0.6f, 0.2f});
+    Rigidbody* ball = Ball("ball", {1.2f, 0.3f, 0.6f}, 0.3f);
+    Frames(30);  // the ball settles on the ground
+    float angle = 0.0f;
+    for (int i = 0; i < 30; ++i) {  // 3 radians a second, towards the ball (+z at positive x)
+        angle += 3.0f * kFrame;
+        arm->GetTransform()->SetRotation(glm::angleAxis(-angle, Vector3(0, 1, 0)));
+        Frames(1);
+    }
+    // The arm's tip moves at 3.6 units a second there; standing still, it would only have nudged the ball.
+    EXPECT_GT(ball->Velocity().z, 2.0f);
 }
 
 TEST_F(PhysicsTest, ImpulsesAndVelocityMoveOnlyDynamicBodies) {

@@ -23,6 +23,7 @@ namespace Platform {
 
 namespace {
 
+constexpr float kLooseBounds = 0.25f;   // world units: see UpdateMovingBounds
 constexpr float kMinDimension = 1e-4f;  // world units: smaller shapes are clamped (Bullet needs volume)
 constexpr float kBoxMargin = 0.04f;     // Bullet's default; reduced for thin boxes
 
@@ -107,7 +108,7 @@ PhysicsWorld::Impl::SweepBroadphase::SweepBroadphase()
 PhysicsWorld::Impl::Impl(PhysicsWorld& worldOwner)
     : owner(worldOwner),
       dispatcher(&configuration),
-      world(&dispatcher, &broadphase, &solver, &configuration) {
+      world(&dispatcher, &broadphase, &solver, &configuration, *this) {
     world.setForceUpdateAllAabbs(false);  // static bodies sleep; we update their bounds when they move
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     dispatcher.setNearCallback(&NearCallback);
@@ -255,6 +256,7 @@ void PhysicsWorld::Impl::PlaceFromTransform(PhysicsBody& body) {
 
 void PhysicsWorld::Impl::PushPlacement(PhysicsBody& body, bool forQueries) {
     btRigidBody& rigid = *body.rigid;
+    body.placedStep = nextStep;
     const btTransform t(ToBt(body.pose.rotation), ToBt(body.pose.centre));
     rigid.setWorldTransform(t);
     switch (body.role) {
@@ -394,6 +396,9 @@ void PhysicsWorld::Impl::ApplyRole(PhysicsBody& body) {
         rigid.setCollisionFlags(flags);
         rigid.forceActivationState(ACTIVE_TAG);
         rigid.setDeactivationTime(0.0f);
+        // Without the implicit gyroscopic term: it steadies fast-spinning thin bodies, which a level does not
+        // have, and cost a tenth of a falling ragdoll's step.
+        rigid.setFlags(rigid.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
         rigid.setLinearVelocity(ToBt(body.rigidbody->velocity));
         rigid.setAngularVelocity(ToBt(body.rigidbody->angularVelocity));
         rigid.setInterpolationLinearVelocity(rigid.getLinearVelocity());
@@ -427,11 +432,23 @@ void PhysicsWorld::Impl::AddToBullet(PhysicsBody& body) {
     }
     world.addRigidBody(body.rigid.get(), ProxyGroup(body), ProxyFlags(body));
     body.inBullet = true;
+    if (body.role != BodyRole::Static) {
+        body.moverSlot = movers.size();
+        movers.push_back(&body);
+        body.previousRotation = body.pose.rotation;
+        body.kinematicMoving = false;
+    }
 }
 
 void PhysicsWorld::Impl::RemoveFromBullet(PhysicsBody& body) {
     world.removeRigidBody(body.rigid.get());
     body.inBullet = false;
+    if (body.moverSlot != PhysicsBody::kNoSlot) {
+        movers[body.moverSlot] = movers.back();
+        movers[body.moverSlot]->moverSlot = body.moverSlot;
+        movers.pop_back();
+        body.moverSlot = PhysicsBody::kNoSlot;
+    }
 }
 
 void PhysicsWorld::Impl::Refilter(PhysicsBody& body) {
@@ -610,9 +627,82 @@ void PhysicsWorld::Impl::FixedStep(float seconds) {
     SyncTransforms(false);
     UpdateJoints();
     world.stepSimulation(seconds, 0, seconds);
+    ++nextStep;
     WriteBack();
     FindTriggerEntries();
     DeliverEntries();
+}
+
+// Static bodies get their bounds when placed (PushPlacement); kinematic ones when placed since the last step,
+// and dynamic ones while awake, as Bullet would. Bodies that never get contact maths (kinematic ones and
+// triggers: see NearCallback) keep loose bounds in the broadphase, reaching kLooseBounds beyond the shape,
+// and renew them only when the shape leaves them: a walking unit then moves its bounds every few steps
+// instead of every step, each move costing a re-sort of the broadphase's edges. Their pairs start a little
+// early, and the exact tests after the step (triggers) or Bullet's contact maths (kinematic against dynamic)
+// decide as before.
+void PhysicsWorld::Impl::UpdateMovingBounds() {
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold,
+                              gContactBreakingThreshold);
+    const btVector3 loose(kLooseBounds, kLooseBounds, kLooseBounds);
+    for (PhysicsBody* body : movers) {
+        btRigidBody& rigid = *body->rigid;
+        const bool dynamic = body->role == BodyRole::Dynamic;
+        if (dynamic ? !rigid.isActive() : body->placedStep != nextStep) continue;
+        if (dynamic && !body->trigger) {
+            world.updateSingleAabb(&rigid);
+            continue;
+        }
+        btVector3 min;
+        btVector3 max;
+        rigid.getCollisionShape()->getAabb(rigid.getWorldTransform(), min, max);
+        min -= threshold;
+        max += threshold;
+        const btBroadphaseProxy& proxy = *rigid.getBroadphaseHandle();
+        if (proxy.m_aabbMin.x() <= min.x() && proxy.m_aabbMin.y() <= min.y() &&
+            proxy.m_aabbMin.z() <= min.z() && proxy.m_aabbMax.x() >= max.x() &&
+            proxy.m_aabbMax.y() >= max.y() && proxy.m_aabbMax.z() >= max.z())
+            continue;
+        broadphase.setAabb(rigid.getBroadphaseHandle(), min - loose, max + loose, &dispatcher);
+    }
+}
+
+// A kinematic body's velocity is its move since the last step, so that it pushes dynamic bodies the way it
+// moves. Bullet derives it from the two matrices; the poses we placed it at give it with less work (no
+// rotation taken back out of a matrix, none at all when it did not turn).
+void PhysicsWorld::Impl::SaveKinematicStates(float seconds) {
+    if (!(seconds > 0.0f)) return;
+    for (PhysicsBody* body : movers) {
+        if (body->role != BodyRole::Kinematic) continue;
+        const bool moved = body->placedStep == nextStep;
+        if (!moved && !body->kinematicMoving) continue;  // at rest, and its velocity is already zero
+        btRigidBody& rigid = *body->rigid;
+        const btTransform& now = rigid.getWorldTransform();
+        const btVector3 linear =
+            (now.getOrigin() - rigid.getInterpolationWorldTransform().getOrigin()) / seconds;
+        btVector3 angular(0.0f, 0.0f, 0.0f);
+        if (body->pose.rotation != body->previousRotation) {
+            Quaternion turn = body->pose.rotation * glm::conjugate(body->previousRotation);
+            if (turn.w < 0.0f) turn = -turn;
+            const Vector3 axis(turn.x, turn.y, turn.z);
+            const float sine = glm::length(axis);
+            if (sine > 0.0f) angular = ToBt(axis * (2.0f * std::atan2(sine, turn.w) / (sine * seconds)));
+        }
+        rigid.setLinearVelocity(linear);
+        rigid.setAngularVelocity(angular);
+        rigid.setInterpolationLinearVelocity(linear);
+        rigid.setInterpolationAngularVelocity(angular);
+        rigid.setInterpolationWorldTransform(now);
+        body->previousRotation = body->pose.rotation;
+        body->kinematicMoving = moved;
+    }
+}
+
+void LevelDynamicsWorld::updateAabbs() {
+    impl.UpdateMovingBounds();
+}
+
+void LevelDynamicsWorld::saveKinematicState(btScalar timeStep) {
+    impl.SaveKinematicStates(timeStep);
 }
 
 void PhysicsWorld::Impl::WriteBack() {
