@@ -51,10 +51,11 @@ struct PhysicsBody {
     ShapePose pose;           // world, as of the last placement
     Vector3 boundsMin{0.0f};  // of `pose`, world
     Vector3 boundsMax{0.0f};
-    Vector3 scale{1.0f};         // lossy scale the shape was built with
-    Vector3 scaledCentre{0.0f};  // the collider's centre times that scale (object space, unrotated)
-    Matrix4 seenWorld{0.0f};     // the transform's matrix at the last placement or write-back
-    std::uint32_t serial = 0;    // new each time the collider enters the world: trigger pairs are keyed on it
+    Vector3 scale{1.0f};              // lossy scale the shape was built with
+    Vector3 scaledCentre{0.0f};       // the collider's centre times that scale (object space, unrotated)
+    Matrix4 seenWorld{0.0f};          // the transform's matrix at the last placement or write-back
+    std::uint32_t seenChanges = ~0u;  // the transform's change count then (Transform::ChangeCount)
+    std::uint32_t serial = 0;  // new each time the collider enters the world: trigger pairs are keyed on it
     int layer = 0;
     bool trigger = false;
     bool contacts = true;  // false: the attached Rigidbody has collision detection off
@@ -229,6 +230,8 @@ private:
     std::array<LayerIndex, 32> layerIndex;
     std::uint32_t indexedLayers = 0;  // layers with bodies
     bool filterDirty = false;
+    bool jointsDirty = true;             // see UpdateJoints
+    std::uint64_t seenLayerChanges = 0;  // the engine's layer change count at the last sync
     bool fullLogged = false;
     std::uint32_t nextSerial = 0;
 

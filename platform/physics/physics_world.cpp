@@ -248,6 +248,7 @@ void PhysicsWorld::Impl::BuildShape(PhysicsBody& body) {
 void PhysicsWorld::Impl::PlaceFromTransform(PhysicsBody& body) {
     const Matrix4& m = body.transform->LocalToWorldMatrix();
     body.seenWorld = m;
+    body.seenChanges = body.transform->ChangeCount();
     if (body.transform->LossyScale() != body.scale) BuildShape(body);
     body.pose.centre = Vector3(m * Vector4(body.collider->Centre(), 1.0f));
     body.pose.rotation = body.transform->Rotation();
@@ -278,6 +279,7 @@ void PhysicsWorld::Impl::PushPlacement(PhysicsBody& body, bool forQueries) {
 }
 
 void PhysicsWorld::Impl::AddCollider(Collider& collider) {
+    jointsDirty = true;
     if (collider.body != nullptr) return;
     PhysicsBody* body = NewBody();
     body->collider = &collider;
@@ -302,6 +304,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
 }
 
 void PhysicsWorld::Impl::RemoveCollider(Collider& collider, bool teardown) {
+    jointsDirty = true;
     PhysicsBody* body = collider.body;
     if (body == nullptr) return;
     DropJointsOf(*body);
@@ -322,6 +325,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& collider, bool teardown) {
 }
 
 void PhysicsWorld::Impl::ColliderChanged(Collider& collider) {
+    jointsDirty = true;
     PhysicsBody* body = collider.body;
     if (body == nullptr) return;
     if (body->trigger != collider.IsTrigger()) {
@@ -459,6 +463,7 @@ void PhysicsWorld::Impl::Refilter(PhysicsBody& body) {
 }
 
 void PhysicsWorld::Impl::RigidbodyEnabled(Rigidbody& rigidbody) {
+    jointsDirty = true;
     colliderScratch.clear();
     rigidbody.GetSceneObject()->GetComponentsInChildren<Collider>(colliderScratch);
     for (Collider* collider : colliderScratch) {
@@ -474,6 +479,7 @@ void PhysicsWorld::Impl::RigidbodyEnabled(Rigidbody& rigidbody) {
 }
 
 void PhysicsWorld::Impl::RigidbodyDisabled(Rigidbody& rigidbody, bool teardown) {
+    jointsDirty = true;
     rigidbody.body = nullptr;
     for (PhysicsBody* body : bodies) {
         if (body->rigidbody != &rigidbody) continue;
@@ -496,6 +502,7 @@ void PhysicsWorld::Impl::ReassignOnObject(Rigidbody& rigidbody) {
 }
 
 void PhysicsWorld::Impl::RigidbodySettingsChanged(Rigidbody& rigidbody) {
+    jointsDirty = true;
     PhysicsBody* primary = rigidbody.body;
     if (primary != nullptr && primary->role == BodyRole::Dynamic) {
         ApplySettings(*primary);
@@ -509,6 +516,7 @@ void PhysicsWorld::Impl::RigidbodySettingsChanged(Rigidbody& rigidbody) {
 }
 
 void PhysicsWorld::Impl::RigidbodyRoleChanged(Rigidbody& rigidbody) {
+    jointsDirty = true;
     PhysicsBody* primary = rigidbody.body;
     if (primary == nullptr) return;
     Resolve(*primary);
@@ -520,6 +528,7 @@ void PhysicsWorld::Impl::RigidbodyRoleChanged(Rigidbody& rigidbody) {
 // ---------------------------------------------------------------------------------------------------------
 
 void PhysicsWorld::Impl::AddJoint(ConeTwistJoint& joint) {
+    jointsDirty = true;
     for (const JointRecord& record : joints)
         if (record.joint == &joint) return;
     JointRecord record;
@@ -528,6 +537,7 @@ void PhysicsWorld::Impl::AddJoint(ConeTwistJoint& joint) {
 }
 
 void PhysicsWorld::Impl::RemoveJoint(ConeTwistJoint& joint) {
+    jointsDirty = true;
     for (auto it = joints.begin(); it != joints.end(); ++it) {
         if (it->joint != &joint) continue;
         if (it->constraint) world.removeConstraint(it->constraint.get());
@@ -537,6 +547,7 @@ void PhysicsWorld::Impl::RemoveJoint(ConeTwistJoint& joint) {
 }
 
 void PhysicsWorld::Impl::JointChanged(ConeTwistJoint& joint) {
+    jointsDirty = true;
     for (JointRecord& record : joints)
         if (record.joint == &joint) record.dirty = true;
 }
@@ -557,7 +568,11 @@ void PhysicsWorld::Impl::DropJointsOf(const PhysicsBody& body) {
     }
 }
 
+// Joints are looked at again only after something they depend on changed (every entry point above marks
+// that): in steady play the step does not touch them.
 void PhysicsWorld::Impl::UpdateJoints() {
+    if (!jointsDirty) return;
+    jointsDirty = false;
     for (JointRecord& record : joints) {
         const Rigidbody* own = record.joint->GetComponent<Rigidbody>();
         PhysicsBody* a = own != nullptr && own->IsActiveAndEnabled() ? own->body : nullptr;
@@ -606,16 +621,22 @@ void PhysicsWorld::Impl::SyncTransforms(bool forQueries) {
         filterDirty = false;
         for (PhysicsBody* body : bodies) Refilter(*body);
     }
+    const std::uint64_t layerChanges = owner.engine.LayerChangeCount();
+    const bool layersMayDiffer = layerChanges != seenLayerChanges;
+    seenLayerChanges = layerChanges;
     bool moved = false;
     for (PhysicsBody* body : bodies) {
-        if (body->object->Layer() != body->layer) {
+        if (layersMayDiffer && body->object->Layer() != body->layer) {
             body->layer = body->object->Layer();
             Refilter(*body);
             IndexRemove(*body);
             IndexAdd(*body);
             moved = true;
         }
-        if (body->transform->LocalToWorldMatrix() == body->seenWorld) continue;
+        const Transform& transform = *body->transform;
+        if (transform.ChangeCount() == body->seenChanges) continue;
+        body->seenChanges = transform.ChangeCount();
+        if (transform.LocalToWorldMatrix() == body->seenWorld) continue;  // set again to the same pose
         PlaceFromTransform(*body);
         PushPlacement(*body, forQueries);
         moved = true;
@@ -723,7 +744,10 @@ void PhysicsWorld::Impl::WriteBack() {
         body->transform->SetPositionAndRotation(centre - rotation * body->scaledCentre, rotation);
         IndexUpdate(*body);
     }
-    for (const auto& [depth, body] : writes) body->seenWorld = body->transform->LocalToWorldMatrix();
+    for (const auto& [depth, body] : writes) {
+        body->seenWorld = body->transform->LocalToWorldMatrix();
+        body->seenChanges = body->transform->ChangeCount();
+    }
 }
 
 void PhysicsWorld::Impl::FindTriggerEntries() {

@@ -99,6 +99,8 @@ public:
     }
     SceneObject* Find(std::string_view name) const;             // first active object with this name
     std::size_t ObjectCount() const { return objects.size(); }  // live objects, templates included
+    // Goes up whenever an object's layer is set, so that systems keyed on layers look only then.
+    std::uint64_t LayerChangeCount() const { return layerChanges; }
 
     // The frame
     // -------------------------------------------------------------------------------------------------
@@ -136,6 +138,7 @@ public:
     // Engine side, used by SceneObject, Behaviour and Transform.
     void OnComponentAttached(SceneObject* object, Component* component);
     void RefreshActivation(SceneObject* root);
+    void OnLayerChanged() { ++layerChanges; }
     void OnBehaviourEnabledChanged(Behaviour* behaviour);
     void Reparent(SceneObject* object, Transform* newParent, bool worldPositionStays);
 
@@ -166,6 +169,7 @@ private:
     void Reclaim();
 
     std::vector<std::unique_ptr<SceneObject>> objects;  // every live object; order is not meaningful
+    std::uint64_t layerChanges = 0;                     // see LayerChangeCount
     std::vector<SceneObject*> roots;                    // scene roots in hierarchy order
     std::vector<std::unique_ptr<SceneObject>> graveyard;
     std::vector<std::unique_ptr<Component>> componentGraveyard;

@@ -69,6 +69,7 @@ void SceneObject::SetLayer(int value) {
         return;
     }
     layer = value;
+    if (engine != nullptr) engine->OnLayerChanged();
 }
 
 void SceneObject::SetActive(bool value) {

@@ -12,6 +12,7 @@ void Transform::MarkDirty() {
     // Invariant: a dirty transform's whole subtree is dirty, so the walk stops at the first dirty child.
     if (dirty) return;
     dirty = true;
+    ++changes;
     for (Transform* child : children) child->MarkDirty();
 }
 

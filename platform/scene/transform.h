@@ -2,6 +2,7 @@
 // Position, rotation and scale of a scene object relative to its parent, and the object's place in the
 // hierarchy. World values are cached behind a dirty flag; getters stay const.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/math/math.h"
@@ -35,6 +36,9 @@ public:
     void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
     const Matrix4& LocalToWorldMatrix() const;
     Matrix4 WorldToLocalMatrix() const;
+    // Goes up when the world pose may have changed (this transform or an ancestor was set), so that systems
+    // mirroring transforms skip the unchanged ones without reading their matrices.
+    std::uint32_t ChangeCount() const { return changes; }
 
     // Directions of the object's axes in world space.
     Vector3 Forward() const { return Rotation() * Vector3(0, 0, 1); }
@@ -83,6 +87,7 @@ private:
     mutable Matrix4 world{1.0f};
     mutable Quaternion worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool dirty = true;
+    std::uint32_t changes = 0;  // see ChangeCount: counts clean-to-dirty turns, after which a read is needed
 };
 
 }  // namespace Platform
