@@ -138,6 +138,18 @@ private:
         const Impl* impl = nullptr;
         bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
     };
+    // Keeps the broadphase's pairs that have a trigger on one side as the broadphase makes and drops them,
+    // so that the step's trigger pass reads those alone instead of every pair of the level.
+    struct TriggerPairTracker final : btOverlappingPairCallback {
+        Impl* impl = nullptr;
+        btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
+        void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher*) override;
+        void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher*) override;
+    };
+    struct BroadphaseTriggerPair {
+        const btBroadphaseProxy* a;
+        const btBroadphaseProxy* b;
+    };
     struct TriggerPair {
         std::uint64_t key;
         PhysicsBody* low;
@@ -191,6 +203,8 @@ private:
     btSequentialImpulseConstraintSolver solver;
     LevelDynamicsWorld world;
     PairFilter filter;
+    TriggerPairTracker tracker;
+    std::vector<BroadphaseTriggerPair> triggerPairs;  // the broadphase's pairs with a trigger, unordered
 
     std::vector<PhysicsBody*> bodies;  // in the world, in the order they entered (swap-removed)
     std::vector<PhysicsBody*> movers;  // kinematic and dynamic bodies in Bullet (swap-removed)

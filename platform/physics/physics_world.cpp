@@ -114,6 +114,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& worldOwner)
     dispatcher.setNearCallback(&NearCallback);
     filter.impl = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    tracker.impl = this;
+    world.getPairCache()->setInternalGhostPairCallback(&tracker);
+    triggerPairs.reserve(256);
     // Room for a busy level up front, so that steady play never grows the per-step lists.
     currentPairs.reserve(256);
     previousKeys.reserve(256);
@@ -167,6 +170,33 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
     const PhysicsBody* x = BodyOf(a);
     const PhysicsBody* y = BodyOf(b);
     return x != nullptr && y != nullptr && impl->PairAllowed(*x, *y);
+}
+
+btBroadphasePair* PhysicsWorld::Impl::TriggerPairTracker::addOverlappingPair(btBroadphaseProxy* a,
+                                                                             btBroadphaseProxy* b) {
+    const PhysicsBody* x = BodyOf(a);
+    const PhysicsBody* y = BodyOf(b);
+    if (x != nullptr && y != nullptr && (x->trigger || y->trigger)) impl->triggerPairs.push_back({a, b});
+    return nullptr;
+}
+
+void* PhysicsWorld::Impl::TriggerPairTracker::removeOverlappingPair(btBroadphaseProxy* a,
+                                                                    btBroadphaseProxy* b, btDispatcher*) {
+    std::vector<BroadphaseTriggerPair>& pairs = impl->triggerPairs;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if ((pairs[i].a == a && pairs[i].b == b) || (pairs[i].a == b && pairs[i].b == a)) {
+            pairs[i] = pairs.back();
+            pairs.pop_back();
+            break;
+        }
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::Impl::TriggerPairTracker::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
+                                                                                   btDispatcher*) {
+    std::erase_if(impl->triggerPairs,
+                  [proxy](const BroadphaseTriggerPair& p) { return p.a == proxy || p.b == proxy; });
 }
 
 void PhysicsWorld::Impl::IgnoreLayerCollision(int a, int b, bool ignore) {
@@ -752,11 +782,10 @@ void PhysicsWorld::Impl::WriteBack() {
 
 void PhysicsWorld::Impl::FindTriggerEntries() {
     currentPairs.clear();
-    const btBroadphasePairArray& pairs = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < pairs.size(); ++i) {
-        PhysicsBody* a = BodyOf(pairs[i].m_pProxy0);
-        PhysicsBody* b = BodyOf(pairs[i].m_pProxy1);
-        if (a == nullptr || b == nullptr || (!a->trigger && !b->trigger)) continue;
+    for (const BroadphaseTriggerPair& pair : triggerPairs) {
+        PhysicsBody* a = BodyOf(pair.a);
+        PhysicsBody* b = BodyOf(pair.b);
+        if (a == nullptr || b == nullptr) continue;
         // The broadphase's bounds are padded: most of its trigger pairs are apart, which exact bounds tell
         // before the shape test does.
         if (glm::any(glm::lessThan(a->boundsMax, b->boundsMin)) ||
