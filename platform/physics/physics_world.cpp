@@ -758,7 +758,7 @@ void LevelDynamicsWorld::saveKinematicState(btScalar timeStep) {
 
 void PhysicsWorld::Impl::WriteBack() {
     writes.clear();
-    for (PhysicsBody* body : bodies)
+    for (PhysicsBody* body : movers)
         if (body->role == BodyRole::Dynamic && body->rigid->isActive())
             writes.emplace_back(Depth(body->transform), body);
     // Parents first: a child's pose is set relative to its parent's new one.

@@ -1,5 +1,7 @@
 #include "platform/scene/transform.h"
 
+#include <glm/gtc/matrix_inverse.hpp>
+
 #include <algorithm>
 #include <cassert>
 
@@ -50,8 +52,9 @@ const Matrix4& Transform::LocalToWorldMatrix() const {
     return world;
 }
 
+// World matrices are products of translations, rotations and scales: affine, so the cheaper inverse holds.
 Matrix4 Transform::WorldToLocalMatrix() const {
-    return glm::inverse(LocalToWorldMatrix());
+    return glm::affineInverse(LocalToWorldMatrix());
 }
 
 Vector3 Transform::Position() const {
