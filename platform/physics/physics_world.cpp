@@ -160,6 +160,9 @@ void PhysicsWorld::Impl::FreeBody(PhysicsBody* body) {
 bool PhysicsWorld::Impl::PairAllowed(const PhysicsBody& a, const PhysicsBody& b) const {
     if (&a == &b || a.object == b.object) return false;
     if (a.role == BodyRole::Static && b.role == BodyRole::Static) return false;
+    // Without a dynamic body nothing touches, and without a trigger nothing enters: such pairs (a walking
+    // unit against the ground, the walls, other units) would only cost every step a visit.
+    if (!a.trigger && !b.trigger && a.role != BodyRole::Dynamic && b.role != BodyRole::Dynamic) return false;
     if (a.rigidbody != nullptr && a.rigidbody == b.rigidbody) return false;
     if (!a.contacts || !b.contacts) return false;
     return ((ignoreMatrix[a.layer] >> b.layer) & 1u) == 0;
