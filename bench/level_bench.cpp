@@ -15,6 +15,8 @@
 
 #include "bench/alloc_counter.h"
 #include "bench/bench_scenes.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/physics_world.h"
 
 namespace {
 
@@ -91,6 +93,31 @@ void BM_LevelFrame(benchmark::State& state, int scale) {
     }
     Report(state, level, allocations, frames, entries, arrivals);
 }
+// A ray from a camera above the level down through a point of the floor, as a touch on the ground casts one:
+// the cost of one ray cast among the level's bodies (units, walls, triggers and the ground).
+void BM_LevelRaycast(benchmark::State& state, int scale) {
+    Platform::Engine engine;
+    Bench::CombatLevel level(engine, scale);
+    Platform::PhysicsWorld& world = engine.Service<Platform::PhysicsWorld>();
+    const Platform::Vector3 camera(0.0f, 18.0f, -22.0f);
+    std::int64_t hits = 0;
+    int i = 0;
+    Bench::AllocationScope scope;
+    for (auto _ : state) {
+        const float u = static_cast<float>(i % 29) / 28.0f;
+        const float v = static_cast<float>(i % 37) / 36.0f;
+        ++i;
+        const Platform::Vector3 ground(-14.0f + 28.0f * u, 0.0f, -19.0f + 38.0f * v);
+        Platform::RaycastHit hit;
+        hits += world.Raycast(Platform::Ray(camera, ground - camera), 100.0f,
+                              Platform::Physics::DefaultRaycastLayers, hit)
+                    ? 1
+                    : 0;
+    }
+    state.counters["hit_ratio"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_ray"] =
+        static_cast<double>(scope.Count()) / static_cast<double>(state.iterations());
+}
 // Every repetition runs the same frames, ten deaths of the ragdoll at 1x and two at 10x (where a frame costs
 // ten times as much), so each part is timed on the same mix of work every time.
 int RegisterLevelBenchmarks() {
@@ -106,6 +133,8 @@ int RegisterLevelBenchmarks() {
                 ->Repetitions(5)
                 ->ReportAggregatesOnly(true)
                 ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_LevelRaycast" + suffix).c_str(), BM_LevelRaycast, scale)
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("BM_LevelFrame" + suffix).c_str(), BM_LevelFrame, scale)
             ->Iterations(frames)
             ->Repetitions(5)

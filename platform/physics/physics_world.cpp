@@ -44,10 +44,6 @@ int ProxyGroup(const PhysicsBody& body) {
 int ProxyFlags(const PhysicsBody& body) {
     return body.trigger ? kProxyTrigger : 0;
 }
-bool ProxyPasses(const btBroadphaseProxy* proxy, std::uint32_t layerMask, bool triggers) {
-    if ((static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & layerMask) == 0) return false;
-    return triggers || (proxy->m_collisionFilterMask & kProxyTrigger) == 0;
-}
 
 // Pairs with a trigger get no contact maths at all (triggers are tested exactly after the step), nor do pairs
 // without a dynamic body: static and kinematic bodies never respond to each other.
@@ -100,16 +96,13 @@ bool ValidLayer(int layer) {
 // Sweep and prune: bodies move a few centimetres a step, so each update swaps a few sorted bounds, where
 // Bullet's default tree re-inserted every moving leaf and searched both trees for its pairs (a third of the
 // level benchmark's step). It needs world bounds: levels lie well inside them (farther bodies are clamped to
-// the edge, still correct, only slower) and at most PhysicsWorld::MaxColliders bodies. Ray casts go through
-// its tree of the same bounds, whose leaves reach half their size ahead of a moving body so that a walking
-// unit leaves them every third or fourth step instead of every step.
+// the edge, still correct, only slower) and at most PhysicsWorld::MaxColliders bodies. It keeps no ray-cast
+// tree beside it: ray casts use the query index (see Raycast).
 PhysicsWorld::Impl::SweepBroadphase::SweepBroadphase()
     : btAxisSweep3(
           btVector3(-PhysicsWorld::WorldExtent, -PhysicsWorld::WorldExtent, -PhysicsWorld::WorldExtent),
           btVector3(PhysicsWorld::WorldExtent, PhysicsWorld::WorldExtent, PhysicsWorld::WorldExtent),
-          static_cast<unsigned short>(PhysicsWorld::MaxColliders + 1)) {
-    if (m_raycastAccelerator != nullptr) m_raycastAccelerator->setVelocityPrediction(0.5f);
-}
+          static_cast<unsigned short>(PhysicsWorld::MaxColliders + 1), nullptr, true) {}
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& worldOwner)
     : owner(worldOwner),
@@ -717,46 +710,14 @@ void PhysicsWorld::Impl::NotifyObject(SceneObject* object, Collider* self, const
 // Queries
 // --------------------------------------------------------------------------------------------------------
 
-namespace {
-
-struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, std::uint32_t mask, bool hitTriggers)
-        : ClosestRayResultCallback(from, to), layerMask(mask), triggers(hitTriggers) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return ProxyPasses(proxy, layerMask, triggers);
-    }
-    std::uint32_t layerMask;
-    bool triggers;
-};
-
-}  // namespace
-
-bool PhysicsWorld::Impl::Raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask, bool triggers,
-                                 RaycastHit& out) {
-    const float length = std::min(maxDistance, PhysicsWorld::MaxRayDistance);
-    if (!(length > 0.0f)) return false;
-    const btVector3 from = ToBt(ray.origin);
-    const btVector3 to = ToBt(ray.GetPoint(length));
-    RayCallback callback(from, to, layerMask, triggers);
-    world.rayTest(from, to, callback);
-    if (!callback.hasHit()) return false;
-    const PhysicsBody* body = BodyOf(callback.m_collisionObject);
-    if (body == nullptr) return false;
-    out.point = FromBt(callback.m_hitPointWorld);
-    const Vector3 normal = FromBt(callback.m_hitNormalWorld);
-    out.normal = glm::length(normal) > 0.0f ? glm::normalize(normal) : -ray.direction;
-    out.distance = callback.m_closestHitFraction * length;
-    out.collider = body->collider;
-    return true;
-}
-
 // The query index. Overlap queries (sensors every frame, OverlapSphere) ask for a few layers at a time, so
 // the world keeps, per layer, the bodies' bounds in an array sorted along x: a query binary-searches the x
 // range and tests the few entries in it, never touching another layer. Bounds change only when a body is
 // placed or written back; the order barely changes from one step to the next, so an insertion sort restores
 // it. Against walking Bullet's tree for the same queries it halved the sensor cost of the level benchmark.
 namespace {
-constexpr float kWideBody = 4.0f;  // world units along x: the ground and long walls go to the wide list
+constexpr float kWideBody = 4.0f;     // world units along x: the ground and long walls go to the wide list
+constexpr float kRayPadding = 1e-3f;  // world units: rays graze bounds before Bullet's exact test decides
 }  // namespace
 
 PhysicsWorld::Impl::IndexEntry PhysicsWorld::Impl::EntryOf(PhysicsBody& body) {
@@ -884,6 +845,60 @@ void PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std:
         const SphereHit hit{e.body->collider, e.object, squared, e.coreRadius};
         if (hit.Within(radius)) out.push_back(hit);
     });
+}
+
+// Ray casts walk the query index (below) rather than a tree in Bullet's broadphase: keeping such a tree in
+// step with every moving body cost a tenth of the level's physics step, for the few rays a frame casts. The
+// masked layers' bounds are tested against the ray, and only the bodies it meets go to Bullet's exact test.
+bool PhysicsWorld::Impl::Raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask, bool triggers,
+                                 RaycastHit& out) {
+    const float length = std::min(maxDistance, PhysicsWorld::MaxRayDistance);
+    if (!(length > 0.0f)) return false;
+    const Vector3 end = ray.GetPoint(length);
+    const btVector3 from = ToBt(ray.origin);
+    const btVector3 to = ToBt(end);
+    btTransform fromPose;
+    fromPose.setIdentity();
+    fromPose.setOrigin(from);
+    btTransform toPose;
+    toPose.setIdentity();
+    toPose.setOrigin(to);
+    const Vector3 delta = end - ray.origin;
+    const Vector3 inverse(1.0f / delta.x, 1.0f / delta.y, 1.0f / delta.z);  // infinite along unused axes
+    btCollisionWorld::ClosestRayResultCallback callback(from, to);
+    const PhysicsBody* best = nullptr;
+    ScanIndex(glm::min(ray.origin, end), glm::max(ray.origin, end), layerMask, triggers,
+              [&](const IndexEntry& e) {
+                  // The slab test: where the ray enters and leaves the entry's bounds, as fractions of it.
+                  float enter = 0.0f;
+                  float leave = callback.m_closestHitFraction;
+                  for (int axis = 0; axis < 3; ++axis) {
+                      if (delta[axis] == 0.0f) {
+                          if (ray.origin[axis] < e.min[axis] - kRayPadding ||
+                              ray.origin[axis] > e.max[axis] + kRayPadding)
+                              return;
+                          continue;
+                      }
+                      float near = (e.min[axis] - kRayPadding - ray.origin[axis]) * inverse[axis];
+                      float far = (e.max[axis] + kRayPadding - ray.origin[axis]) * inverse[axis];
+                      if (near > far) std::swap(near, far);
+                      enter = std::max(enter, near);
+                      leave = std::min(leave, far);
+                      if (enter > leave) return;
+                  }
+                  btRigidBody& rigid = *e.body->rigid;
+                  const btCollisionObject* before = callback.m_collisionObject;
+                  btCollisionWorld::rayTestSingle(fromPose, toPose, &rigid, rigid.getCollisionShape(),
+                                                  rigid.getWorldTransform(), callback);
+                  if (callback.m_collisionObject != before) best = e.body;
+              });
+    if (best == nullptr) return false;
+    out.point = FromBt(callback.m_hitPointWorld);
+    const Vector3 normal = FromBt(callback.m_hitNormalWorld);
+    out.normal = glm::length(normal) > 0.0f ? glm::normalize(normal) : -ray.direction;
+    out.distance = callback.m_closestHitFraction * length;
+    out.collider = best->collider;
+    return true;
 }
 
 // The PhysicsWorld facade
