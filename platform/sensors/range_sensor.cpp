@@ -16,7 +16,7 @@ void RangeSensor::SetRange(float worldUnits) {
 
 bool RangeSensor::QueryVolume(ShapePose& shape, Vector3& origin) {
     if (!(range > 0.0f)) return false;
-    origin = GetTransform()->Position();
+    origin = OwnTransform()->Position();
     shape = ShapePose::Sphere(origin, range);
     return true;
 }
