@@ -17,7 +17,7 @@ void RangeSensor::SetRange(float worldUnits) {
 bool RangeSensor::QueryVolume(ShapePose& shape, Vector3& origin) {
     if (!(range > 0.0f)) return false;
     origin = OwnTransform()->Position();
-    shape = ShapePose::Sphere(origin, range);
+    shape.SetSphere(origin, range);  // in place: copying a returned pose stalled most of a read
     return true;
 }
 
