@@ -223,17 +223,27 @@ private:
         Vector3 coreB;
         float coreRadius;
         PhysicsBody* body;
+        Collider* collider;
         SceneObject* object;
         bool box;
         bool trigger;
     };
+    // What a scan reads of every entry it passes, beside `entries`: a query strides over a third of this
+    // size and reaches the full entry only for bounds that meet it.
+    struct IndexBounds {
+        Vector3 min;
+        Vector3 max;
+        std::uint32_t trigger;  // 1: a trigger
+    };
     struct LayerIndex {
         std::vector<IndexEntry> entries;  // sorted by min.x when !unsorted
+        std::vector<IndexBounds> bounds;  // of `entries`, in the same order
         std::vector<IndexEntry> wide;     // wider than kWideBody: few, always scanned
         float maxWidth = 0.0f;            // of `entries` along x, as of the last sort
         bool unsorted = false;
     };
     static IndexEntry EntryOf(PhysicsBody& body);  // also refreshes the body's bounds
+    static IndexBounds BoundsOf(const IndexEntry& entry);
     template <class Test>
     void ScanIndex(const Vector3& min, const Vector3& max, std::uint32_t layerMask, bool triggers,
                    Test&& test);

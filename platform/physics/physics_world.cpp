@@ -878,11 +878,16 @@ PhysicsWorld::Impl::IndexEntry PhysicsWorld::Impl::EntryOf(PhysicsBody& body) {
         entry.max = glm::max(entry.coreA, entry.coreB) + Vector3(entry.coreRadius);
     }
     entry.body = &body;
+    entry.collider = body.collider;
     entry.object = body.object;
     body.boundsMin = entry.min;
     body.boundsMax = entry.max;
     entry.trigger = body.trigger;
     return entry;
+}
+
+PhysicsWorld::Impl::IndexBounds PhysicsWorld::Impl::BoundsOf(const IndexEntry& entry) {
+    return {entry.min, entry.max, entry.trigger ? 1u : 0u};
 }
 
 void PhysicsWorld::Impl::IndexAdd(PhysicsBody& body) {
@@ -895,6 +900,7 @@ void PhysicsWorld::Impl::IndexAdd(PhysicsBody& body) {
     body.slot = list.size();
     list.push_back(entry);
     if (!body.wide) {
+        layer.bounds.push_back(BoundsOf(entry));
         layer.unsorted = true;
         layer.maxWidth = std::max(layer.maxWidth, width);
     }
@@ -908,7 +914,11 @@ void PhysicsWorld::Impl::IndexRemove(PhysicsBody& body) {
     list[body.slot] = list.back();
     list[body.slot].body->slot = body.slot;
     list.pop_back();
-    if (!body.wide) layer.unsorted = true;
+    if (!body.wide) {
+        layer.bounds[body.slot] = layer.bounds.back();
+        layer.bounds.pop_back();
+        layer.unsorted = true;
+    }
     if (layer.entries.empty() && layer.wide.empty()) indexedLayers &= ~(1u << body.indexLayer);
     body.indexLayer = -1;
 }
@@ -922,23 +932,33 @@ void PhysicsWorld::Impl::IndexUpdate(PhysicsBody& body) {
         return;
     }
     LayerIndex& layer = layerIndex[static_cast<std::size_t>(body.indexLayer)];
-    (body.wide ? layer.wide : layer.entries)[body.slot] = entry;
-    if (!body.wide) layer.unsorted = true;
+    if (body.wide) {
+        layer.wide[body.slot] = entry;
+        return;
+    }
+    layer.entries[body.slot] = entry;
+    layer.bounds[body.slot] = BoundsOf(entry);
+    layer.unsorted = true;
 }
 
+// Sorts on the compact bounds and moves an entry only when it is out of order, which after one step is rare.
 void PhysicsWorld::Impl::SortLayer(LayerIndex& layer) {
     std::vector<IndexEntry>& list = layer.entries;
+    std::vector<IndexBounds>& bounds = layer.bounds;
     float width = 0.0f;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        width = std::max(width, list[i].max.x - list[i].min.x);
-        if (i == 0 || list[i - 1].min.x <= list[i].min.x) continue;  // in order: nothing to move
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        width = std::max(width, bounds[i].max.x - bounds[i].min.x);
+        if (i == 0 || bounds[i - 1].min.x <= bounds[i].min.x) continue;  // in order: nothing to move
         const IndexEntry moving = list[i];
+        const IndexBounds movingBounds = bounds[i];
         std::size_t j = i;
-        for (; j > 0 && list[j - 1].min.x > moving.min.x; --j) {
+        for (; j > 0 && bounds[j - 1].min.x > movingBounds.min.x; --j) {
             list[j] = list[j - 1];
+            bounds[j] = bounds[j - 1];
             list[j].body->slot = j;
         }
         list[j] = moving;
+        bounds[j] = movingBounds;
         moving.body->slot = j;
     }
     layer.maxWidth = width;
@@ -949,20 +969,23 @@ void PhysicsWorld::Impl::SortLayer(LayerIndex& layer) {
 template <class Test>
 void PhysicsWorld::Impl::ScanIndex(const Vector3& min, const Vector3& max, std::uint32_t layerMask,
                                    bool triggers, Test&& test) {
-    const auto meets = [&](const IndexEntry& e) {
-        return e.min.y <= max.y && e.max.y >= min.y && e.min.z <= max.z && e.max.z >= min.z &&
-               (triggers || !e.trigger);
-    };
+    const std::uint32_t skipped = triggers ? 0u : 1u;  // the trigger flag that fails the scan
     for (std::uint32_t layers = layerMask & indexedLayers; layers != 0; layers &= layers - 1) {
         LayerIndex& layer = layerIndex[static_cast<std::size_t>(std::countr_zero(layers))];
         if (layer.unsorted) SortLayer(layer);
         for (const IndexEntry& e : layer.wide)
-            if (e.min.x <= max.x && e.max.x >= min.x && meets(e)) test(e);
+            if (e.min.x <= max.x && e.max.x >= min.x && e.min.y <= max.y && e.max.y >= min.y &&
+                e.min.z <= max.z && e.max.z >= min.z && (triggers || !e.trigger))
+                test(e);
         const float from = min.x - layer.maxWidth;  // no entry starting before this can reach the query
-        auto it = std::lower_bound(layer.entries.begin(), layer.entries.end(), from,
-                                   [](const IndexEntry& e, float x) { return e.min.x < x; });
-        for (; it != layer.entries.end() && it->min.x <= max.x; ++it)
-            if (it->max.x >= min.x && meets(*it)) test(*it);
+        const IndexBounds* const begin = layer.bounds.data();
+        const IndexBounds* const end = begin + layer.bounds.size();
+        const IndexBounds* b =
+            std::lower_bound(begin, end, from, [](const IndexBounds& e, float x) { return e.min.x < x; });
+        for (; b != end && b->min.x <= max.x; ++b)
+            if (b->max.x >= min.x && b->min.y <= max.y && b->max.y >= min.y && b->min.z <= max.z &&
+                b->max.z >= min.z && (b->trigger & skipped) == 0)
+                test(layer.entries[static_cast<std::size_t>(b - begin)]);
     }
 }
 
@@ -978,7 +1001,7 @@ void PhysicsWorld::Impl::Overlap(const ShapePose& shape, std::uint32_t layerMask
     Vector3 max;
     shape.Bounds(min, max);
     ScanIndex(min, max, layerMask, triggers, [&](const IndexEntry& e) {
-        if (ShapesOverlap(shape, e.body->pose)) out.push_back(e.body->collider);
+        if (ShapesOverlap(shape, e.body->pose)) out.push_back(e.collider);
     });
 }
 
@@ -988,7 +1011,7 @@ void PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std:
     ScanIndex(centre - reach, centre + reach, layerMask, triggers, [&](const IndexEntry& e) {
         const float squared =
             e.box ? SqDistanceToCore(centre, e.body->pose) : SqDistancePointSegment(centre, e.coreA, e.coreB);
-        const SphereHit hit{e.body->collider, e.object, squared, e.coreRadius};
+        const SphereHit hit{e.collider, e.object, squared, e.coreRadius};
         if (hit.Within(radius)) out.push_back(hit);
     });
 }

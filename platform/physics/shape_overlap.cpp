@@ -196,9 +196,7 @@ float SqDistanceToCore(const Vector3& point, const ShapePose& shape) {
 
 ShapePose ShapePose::Sphere(const Vector3& centre, float radius) {
     ShapePose s;
-    s.kind = ShapeKind::Sphere;
-    s.centre = centre;
-    s.radius = radius;
+    s.SetSphere(centre, radius);
     return s;
 }
 

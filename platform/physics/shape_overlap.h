@@ -26,6 +26,18 @@ struct ShapePose {
     static ShapePose Capsule(const Vector3& centre, const Quaternion& rotation, float radius,
                              float halfSegment, int axis = 1);
 
+    // Makes this the sphere Sphere(at, r) returns, field by field: filling a caller's pose this way avoids
+    // copying a returned one, whose wide reads of fresh narrow stores stall.
+    void SetSphere(const Vector3& at, float r) {
+        kind = ShapeKind::Sphere;
+        centre = at;
+        rotation = Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
+        halfExtents = Vector3(0.5f);
+        radius = r;
+        halfSegment = 0.0f;
+        axis = 1;
+    }
+
     bool operator==(const ShapePose&) const = default;
 
     // World-aligned bounds.

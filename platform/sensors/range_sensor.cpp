@@ -16,8 +16,8 @@ void RangeSensor::SetRange(float worldUnits) {
 
 bool RangeSensor::QueryVolume(ShapePose& shape, Vector3& origin) {
     if (!(range > 0.0f)) return false;
-    origin = GetTransform()->Position();
-    shape = ShapePose::Sphere(origin, range);
+    origin = OwnTransform()->Position();
+    shape.SetSphere(origin, range);  // in place: copying a returned pose stalled most of a read
     return true;
 }
 

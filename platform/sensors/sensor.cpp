@@ -13,8 +13,14 @@ struct Sensor::Candidate {
     float distanceSquared;  // from the origin to the object's position
     int id;
     SceneObject* object;
-    Component* proof;
-    SphereHit hit;  // of a sphere query
+    Ref<Component> proof;
+    float coreDistanceSquared;  // of the sphere hit (SphereHit::Within)
+    float coreRadius;
+
+    bool Within(float radius) const {
+        const float reach = radius + coreRadius;
+        return coreDistanceSquared <= reach * reach;
+    }
 };
 
 namespace {
@@ -71,12 +77,14 @@ void Sensor::Clear() {
 
 void Sensor::OnEnable() {
     world = &GetSceneObject()->GetEngine()->Service<PhysicsWorld>();
+    transform = GetTransform();
     // Room for a typical crowd once, at set-up, so steady play does not grow the lists.
-    constexpr std::size_t kTypical = 16;
+    // A unit's detection range in a dense fight meets a few dozen: a list that outgrows this later allocates
+    // in the middle of play.
+    constexpr std::size_t kTypical = 32;
     detected.reserve(kTypical);
     held.reserve(kTypical);
     proofs.reserve(kTypical);
-    nextProofs.reserve(kTypical);
     // Link with the enabled sensors beside it, both ways, so queries find them without searching.
     siblings.clear();
     for (const auto& component : GetSceneObject()->Components()) {
@@ -94,6 +102,7 @@ void Sensor::OnDisable() {
     siblings.clear();
     Clear();
     world = nullptr;
+    transform = nullptr;
 }
 
 const std::vector<SceneObject*>& Sensor::Detected() {
@@ -129,23 +138,32 @@ int LastComponentId(const SceneObject& object) {
 }
 }  // namespace
 
-Component* Sensor::Recall(const SceneObject& object) {
+// `cursor` walks the last query's answers in step with this query's hits: they come in the same order
+// unless objects entered, left or passed each other along x.
+Ref<Component> Sensor::Recall(const SceneObject& object, std::size_t& cursor, std::vector<Proof>& next) {
     const int id = object.InstanceId();
-    const auto it = std::lower_bound(proofs.begin(), proofs.end(), id,
-                                     [](const Proof& p, int value) { return p.id < value; });
-    const bool known = it != proofs.end() && it->id == id;
-    if (known) {
-        if (Component* found = it->proof.Get()) {         // still alive, so still on the object
-            nextProofs.push_back({id, it->proof, 0, 0});  // a live component needs no fingerprint
-            return found;
-        }
+    const Proof* known = nullptr;
+    if (cursor < proofs.size() && proofs[cursor].id == id) {
+        known = &proofs[cursor++];
+    } else {
+        for (std::size_t i = 0; i < proofs.size(); ++i)
+            if (proofs[i].id == id) {
+                known = &proofs[i];
+                cursor = i + 1;
+                break;
+            }
+    }
+    if (known != nullptr && known->proof) {        // still alive, so still on the object
+        next.push_back({id, known->proof, 0, 0});  // a live component needs no fingerprint
+        return known->proof;
     }
     const auto count = static_cast<std::uint32_t>(object.Components().size());
     const int last = LastComponentId(object);
-    Component* answer = nullptr;
+    Ref<Component> answer;
     // A remembered "none" holds while the list is unchanged; a remembered component that died changed it.
-    if (!known || it->componentCount != count || it->lastComponentId != last) answer = requirement(object);
-    nextProofs.push_back({id, Ref<Component>(answer), count, last});
+    if (known == nullptr || known->componentCount != count || known->lastComponentId != last)
+        answer = Ref<Component>(requirement(object));
+    next.push_back({id, answer, count, last});
     return answer;
 }
 
@@ -160,25 +178,25 @@ bool Sensor::SharesQueriesWith(const Sensor& other) const {
 void Sensor::Query(const ShapePose& shape, const Vector3& origin) {
     std::vector<Candidate>& candidates = Scratch<Candidate>();
     std::vector<Member>& members = Scratch<Member>();
+    std::vector<SphereHit>& hits = Scratch<SphereHit>();
     candidates.clear();
     members.clear();
-    nextProofs.clear();
-    members.push_back({this, shape, origin});
+    hits.clear();
     const QueryTriggers triggers = detectTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore;
     const bool sphere = shape.kind == ShapeKind::Sphere;
-    std::vector<SphereHit>& hits = Scratch<SphereHit>();
-    hits.clear();
     if (sphere) {
         float radius = shape.radius;
         for (const Ref<Sensor>& ref : siblings) {
             Sensor* other = ref.Get();
-            Member member{other, {}, {}};
-            if (other == nullptr || !SharesQueriesWith(*other) ||
-                !other->QueryVolume(member.shape, member.origin) || member.shape.kind != ShapeKind::Sphere ||
-                member.shape.centre != shape.centre || member.origin != origin)
+            if (other == nullptr || !SharesQueriesWith(*other)) continue;
+            Member& member = members.emplace_back();  // built in place: a shape is not small
+            member.sensor = other;
+            if (!other->QueryVolume(member.shape, member.origin) || member.shape.kind != ShapeKind::Sphere ||
+                member.shape.centre != shape.centre || member.origin != origin) {
+                members.pop_back();
                 continue;
+            }
             radius = std::max(radius, member.shape.radius);
-            members.push_back(member);
         }
         world->OverlapSphere(shape.centre, radius, LayerMask(), triggers, hits);
     } else {
@@ -188,22 +206,27 @@ void Sensor::Query(const ShapePose& shape, const Vector3& origin) {
         for (Collider* collider : colliders)
             hits.push_back({collider, collider->GetSceneObject(), 0.0f, 0.0f});
     }
+    std::vector<Proof>& nextProofs = Scratch<Proof>();
+    nextProofs.clear();
+    std::size_t cursor = 0;
     const SceneObject* self = GetSceneObject();
     for (const SphereHit& hit : hits) {
         SceneObject* object = hit.object;
         if (object == self) continue;
-        Component* proof = nullptr;
-        if (requirement != nullptr && (proof = Recall(*object)) == nullptr) continue;
+        Ref<Component> proof;
+        if (requirement != nullptr && !(proof = Recall(*object, cursor, nextProofs))) continue;
         const Vector3 d = object->GetTransform()->Position() - origin;
-        candidates.push_back({glm::dot(d, d), object->InstanceId(), object, proof, hit});
+        candidates.push_back(
+            {glm::dot(d, d), object->InstanceId(), object, proof, hit.coreDistanceSquared, hit.coreRadius});
     }
     SortSmall(candidates, [](const Candidate& a, const Candidate& b) {
         return a.distanceSquared != b.distanceSquared ? a.distanceSquared < b.distanceSquared : a.id < b.id;
     });
-    for (const Member& m : members)
-        m.sensor->Fill(candidates, sphere ? m.shape.radius : -1.0f, m.shape, m.origin);
-    SortSmall(nextProofs, [](const Proof& a, const Proof& b) { return a.id < b.id; });
-    proofs.swap(nextProofs);
+    Fill(candidates, sphere ? shape.radius : -1.0f, shape, origin);
+    for (const Member& m : members) m.sensor->Fill(candidates, m.shape.radius, m.shape, m.origin);
+    if (requirement == nullptr) return;
+    if (proofs.capacity() < nextProofs.size()) proofs.reserve(2 * nextProofs.size());
+    proofs.assign(nextProofs.begin(), nextProofs.end());
 }
 
 // This sensor's list from a query's candidates, nearest first: those within `radius` (all when negative)
@@ -213,11 +236,11 @@ void Sensor::Fill(const std::vector<Candidate>& candidates, float radius, const 
     detected.clear();
     held.clear();
     for (const Candidate& c : candidates) {
-        if (radius >= 0.0f && !c.hit.Within(radius)) continue;
+        if (radius >= 0.0f && !c.Within(radius)) continue;
         if (!detected.empty() && detected.back() == c.object) continue;  // several colliders of one object
         if (filter && !filter(*c.object)) continue;
         detected.push_back(c.object);
-        held.push_back({Ref<SceneObject>(c.object), Ref<Component>(c.proof)});
+        held.push_back({Ref<SceneObject>(c.object), c.proof});
     }
     cachedEpoch = world->QueryEpoch();
     cachedShape = shape;

@@ -66,6 +66,8 @@ protected:
     // The volume in world space and the point distances are measured from; false: the sensor sees nothing
     // now.
     virtual bool QueryVolume(ShapePose& shape, Vector3& origin) = 0;
+    // The object's transform while enabled (a component never changes objects).
+    Transform* OwnTransform() const { return transform; }
 
 private:
     using Requirement = Component* (*)(const SceneObject&);  // the required component, or null
@@ -86,29 +88,31 @@ private:
     void Query(const ShapePose& shape, const Vector3& origin);
     void Fill(const std::vector<Candidate>& candidates, float radius, const ShapePose& shape,
               const Vector3& origin);
-    Component* Recall(const SceneObject& object);
+    Ref<Component> Recall(const SceneObject& object, std::size_t& cursor, std::vector<Proof>& next);
     bool SharesQueriesWith(const Sensor& other) const;
 
-    std::int32_t layerMask = -1;  // layer bits; -1: every layer
+    // What every read checks, kept together.
+    PhysicsWorld* world = nullptr;   // while enabled (services outlive components)
+    Transform* transform = nullptr;  // while enabled
+    std::uint64_t cachedEpoch = 0;   // 0: nothing cached
+    std::int64_t readStep = -2;      // the physics step in which Detected() was last called
+    std::int32_t layerMask = -1;     // layer bits; -1: every layer
     bool detectTriggers = false;
     Requirement requirement = nullptr;
-    std::function<bool(const SceneObject&)> filter;
-
-    std::vector<SceneObject*> detected;
-    std::vector<Held> held;  // beside `detected`
-    // Requirement answers of the last query, by object id: finding a component by type costs a dynamic_cast
-    // per component, and units stay in range for many queries. A found component stays valid while it lives;
-    // a "none" stays valid while the object's component list is unchanged.
-    std::vector<Proof> proofs;
-    std::vector<Proof> nextProofs;
-    std::uint64_t cachedEpoch = 0;  // 0: nothing cached
-    PhysicsWorld* world = nullptr;  // while enabled (services outlive components)
     ShapePose cachedShape;
     Vector3 cachedOrigin{0.0f};
+    std::vector<SceneObject*> detected;
+    std::vector<Held> held;  // beside `detected`
     // Sphere sensors on one object around one point with the same filters (a unit's attack and detection
     // ranges) share one query at the largest range when game code reads them every step.
     std::vector<Ref<Sensor>> siblings;  // the other enabled sensors on the object, linked both ways
-    std::int64_t readStep = -2;         // the physics step in which Detected() was last called
+
+    std::function<bool(const SceneObject&)> filter;
+    // Requirement answers of the last query, in the order its hits came (the index's order, which barely
+    // changes between steps): finding a component by type costs a dynamic_cast per component, and units
+    // stay in range for many queries. A found component stays valid while it lives; a "none" stays valid
+    // while the object's component list is unchanged.
+    std::vector<Proof> proofs;
 };
 
 }  // namespace Platform
