@@ -54,6 +54,8 @@ struct PhysicsBody {
     Vector3 scale{1.0f};              // lossy scale the shape was built with
     Vector3 scaledCentre{0.0f};       // the collider's centre times that scale (object space, unrotated)
     Matrix4 seenWorld{0.0f};          // the transform's matrix at the last placement or write-back
+    Vector3 objectPosition{0.0f};     // world, of the object then
+    int objectId = 0;                 // the object's instance id
     std::uint32_t seenChanges = ~0u;  // the transform's change count then (Transform::ChangeCount)
     std::uint32_t serial = 0;  // new each time the collider enters the world: trigger pairs are keyed on it
     int layer = 0;
@@ -118,6 +120,8 @@ public:
     bool GetIgnoreLayerCollision(int a, int b) const;
     bool Raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask, bool triggers, RaycastHit& out);
     void Overlap(const ShapePose& shape, std::uint32_t layerMask, bool triggers, std::vector<Collider*>& out);
+    void OverlapHits(const ShapePose& shape, std::uint32_t layerMask, bool triggers,
+                     std::vector<SphereHit>& out);
     void OverlapSphere(const Vector3& centre, float radius, std::uint32_t layerMask, bool triggers,
                        std::vector<SphereHit>& out);
 
@@ -225,6 +229,8 @@ private:
         PhysicsBody* body;
         Collider* collider;
         SceneObject* object;
+        Vector3 objectPosition;
+        int objectId;
         bool box;
         bool trigger;
     };

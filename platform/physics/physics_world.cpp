@@ -282,6 +282,7 @@ void PhysicsWorld::Impl::PlaceFromTransform(PhysicsBody& body) {
     const Matrix4& m = body.transform->LocalToWorldMatrix();
     body.seenWorld = m;
     body.seenChanges = body.transform->ChangeCount();
+    body.objectPosition = Vector3(m[3]);
     if (body.transform->LossyScale() != body.scale) BuildShape(body);
     body.pose.centre = Vector3(m * Vector4(body.collider->Centre(), 1.0f));
     body.pose.rotation = body.transform->Rotation();
@@ -319,6 +320,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& collider) {
     body->object = collider.GetSceneObject();
     body->transform = collider.GetTransform();
     body->serial = ++nextSerial;
+    body->objectId = body->object->InstanceId();
     body->layer = body->object->Layer();
     body->trigger = collider.IsTrigger();
     body->index = bodies.size();
@@ -774,7 +776,8 @@ void PhysicsWorld::Impl::WriteBack() {
         const Vector3 centre = FromBt(t.getOrigin());
         body->pose.centre = centre;
         body->pose.rotation = rotation;
-        body->transform->SetPositionAndRotation(centre - rotation * body->scaledCentre, rotation);
+        body->objectPosition = centre - rotation * body->scaledCentre;
+        body->transform->SetPositionAndRotation(body->objectPosition, rotation);
         IndexUpdate(*body);
     }
     for (const auto& [depth, body] : writes) {
@@ -880,6 +883,8 @@ PhysicsWorld::Impl::IndexEntry PhysicsWorld::Impl::EntryOf(PhysicsBody& body) {
     entry.body = &body;
     entry.collider = body.collider;
     entry.object = body.object;
+    entry.objectPosition = body.objectPosition;
+    entry.objectId = body.objectId;
     body.boundsMin = entry.min;
     body.boundsMax = entry.max;
     entry.trigger = body.trigger;
@@ -991,17 +996,23 @@ void PhysicsWorld::Impl::ScanIndex(const Vector3& min, const Vector3& max, std::
 
 void PhysicsWorld::Impl::Overlap(const ShapePose& shape, std::uint32_t layerMask, bool triggers,
                                  std::vector<Collider*>& out) {
+    sphereScratch.clear();
+    OverlapHits(shape, layerMask, triggers, sphereScratch);
+    for (const SphereHit& hit : sphereScratch) out.push_back(hit.collider);
+}
+
+void PhysicsWorld::Impl::OverlapHits(const ShapePose& shape, std::uint32_t layerMask, bool triggers,
+                                     std::vector<SphereHit>& out) {
     if (shape.kind == ShapeKind::Sphere) {  // the same test as OverlapSphere, so both agree at the edge
-        sphereScratch.clear();
-        OverlapSphere(shape.centre, shape.radius, layerMask, triggers, sphereScratch);
-        for (const SphereHit& hit : sphereScratch) out.push_back(hit.collider);
+        OverlapSphere(shape.centre, shape.radius, layerMask, triggers, out);
         return;
     }
     Vector3 min;
     Vector3 max;
     shape.Bounds(min, max);
     ScanIndex(min, max, layerMask, triggers, [&](const IndexEntry& e) {
-        if (ShapesOverlap(shape, e.body->pose)) out.push_back(e.collider);
+        if (ShapesOverlap(shape, e.body->pose))
+            out.push_back({e.collider, e.object, 0.0f, 0.0f, e.objectPosition, e.objectId});
     });
 }
 
@@ -1011,7 +1022,7 @@ void PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std:
     ScanIndex(centre - reach, centre + reach, layerMask, triggers, [&](const IndexEntry& e) {
         const float squared =
             e.box ? SqDistanceToCore(centre, e.body->pose) : SqDistancePointSegment(centre, e.coreA, e.coreB);
-        const SphereHit hit{e.collider, e.object, squared, e.coreRadius};
+        const SphereHit hit{e.collider, e.object, squared, e.coreRadius, e.objectPosition, e.objectId};
         if (hit.Within(radius)) out.push_back(hit);
     });
 }
@@ -1128,6 +1139,13 @@ void PhysicsWorld::Overlap(const ShapePose& shape, std::uint32_t layerMask, Quer
     const bool hitTriggers =
         triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
     impl->Overlap(shape, layerMask, hitTriggers, out);
+}
+
+void PhysicsWorld::OverlapHits(const ShapePose& shape, std::uint32_t layerMask, QueryTriggers triggers,
+                               std::vector<SphereHit>& out) {
+    const bool hitTriggers =
+        triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
+    impl->OverlapHits(shape, layerMask, hitTriggers, out);
 }
 
 void PhysicsWorld::OverlapSphere(const Vector3& centre, float radius, std::uint32_t layerMask,

@@ -75,6 +75,9 @@ public:
     // Colliders overlapping `shape` on a layer of `layerMask`, appended to `out` (each once).
     void Overlap(const ShapePose& shape, std::uint32_t layerMask, QueryTriggers triggers,
                  std::vector<Collider*>& out);
+    // The same, as hits (core distances 0 unless `shape` is a sphere), with each object's position and id.
+    void OverlapHits(const ShapePose& shape, std::uint32_t layerMask, QueryTriggers triggers,
+                     std::vector<SphereHit>& out);
     // Colliders overlapping the sphere, appended to `out` (each once) with their distances to its centre, so
     // that smaller spheres around the same centre can be answered from the same hits (SphereHit::Within).
     void OverlapSphere(const Vector3& centre, float radius, std::uint32_t layerMask, QueryTriggers triggers,

@@ -120,14 +120,12 @@ const std::vector<SceneObject*>& Sensor::Detected() {
     return detected;
 }
 
-// Objects leave the world's queries the moment they are destroyed or deactivated, which changes the epoch;
-// this also guards against a required component destroyed under a cached list.
+// Objects leave the world's queries the moment they are destroyed or deactivated (their colliders leave,
+// which changes the epoch), so a list cached in this epoch holds them alive and active; only a required
+// component destroyed on its own can have gone.
 bool Sensor::CacheStillHolds() const {
-    for (const Held& h : held) {
-        const SceneObject* object = h.object.Get();
-        if (object == nullptr || !object->ActiveInHierarchy()) return false;
-        if (requirement != nullptr && !h.proof) return false;
-    }
+    for (const Ref<Component>& proof : held)
+        if (!proof) return false;
     return true;
 }
 
@@ -140,8 +138,8 @@ int LastComponentId(const SceneObject& object) {
 
 // `cursor` walks the last query's answers in step with this query's hits: they come in the same order
 // unless objects entered, left or passed each other along x.
-Ref<Component> Sensor::Recall(const SceneObject& object, std::size_t& cursor, std::vector<Proof>& next) {
-    const int id = object.InstanceId();
+Ref<Component> Sensor::Recall(const SceneObject& object, int id, std::size_t& cursor,
+                              std::vector<Proof>& next) {
     const Proof* known = nullptr;
     if (cursor < proofs.size() && proofs[cursor].id == id) {
         known = &proofs[cursor++];
@@ -200,11 +198,7 @@ void Sensor::Query(const ShapePose& shape, const Vector3& origin) {
         }
         world->OverlapSphere(shape.centre, radius, LayerMask(), triggers, hits);
     } else {
-        std::vector<Collider*>& colliders = Scratch<Collider*>();
-        colliders.clear();
-        world->Overlap(shape, LayerMask(), triggers, colliders);
-        for (Collider* collider : colliders)
-            hits.push_back({collider, collider->GetSceneObject(), 0.0f, 0.0f});
+        world->OverlapHits(shape, LayerMask(), triggers, hits);
     }
     std::vector<Proof>& nextProofs = Scratch<Proof>();
     nextProofs.clear();
@@ -214,10 +208,10 @@ void Sensor::Query(const ShapePose& shape, const Vector3& origin) {
         SceneObject* object = hit.object;
         if (object == self) continue;
         Ref<Component> proof;
-        if (requirement != nullptr && !(proof = Recall(*object, cursor, nextProofs))) continue;
-        const Vector3 d = object->GetTransform()->Position() - origin;
+        if (requirement != nullptr && !(proof = Recall(*object, hit.objectId, cursor, nextProofs))) continue;
+        const Vector3 d = hit.objectPosition - origin;
         candidates.push_back(
-            {glm::dot(d, d), object->InstanceId(), object, proof, hit.coreDistanceSquared, hit.coreRadius});
+            {glm::dot(d, d), hit.objectId, object, proof, hit.coreDistanceSquared, hit.coreRadius});
     }
     SortSmall(candidates, [](const Candidate& a, const Candidate& b) {
         return a.distanceSquared != b.distanceSquared ? a.distanceSquared < b.distanceSquared : a.id < b.id;
@@ -240,7 +234,7 @@ void Sensor::Fill(const std::vector<Candidate>& candidates, float radius, const 
         if (!detected.empty() && detected.back() == c.object) continue;  // several colliders of one object
         if (filter && !filter(*c.object)) continue;
         detected.push_back(c.object);
-        held.push_back({Ref<SceneObject>(c.object), c.proof});
+        if (requirement != nullptr) held.push_back(c.proof);
     }
     cachedEpoch = world->QueryEpoch();
     cachedShape = shape;

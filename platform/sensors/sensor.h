@@ -71,10 +71,6 @@ protected:
 
 private:
     using Requirement = Component* (*)(const SceneObject&);  // the required component, or null
-    struct Held {
-        Ref<SceneObject> object;
-        Ref<Component> proof;  // the required component found on it
-    };
     struct Proof {
         int id;                        // object instance id
         Ref<Component> proof;          // null: the object had none
@@ -88,7 +84,7 @@ private:
     void Query(const ShapePose& shape, const Vector3& origin);
     void Fill(const std::vector<Candidate>& candidates, float radius, const ShapePose& shape,
               const Vector3& origin);
-    Ref<Component> Recall(const SceneObject& object, std::size_t& cursor, std::vector<Proof>& next);
+    Ref<Component> Recall(const SceneObject& object, int id, std::size_t& cursor, std::vector<Proof>& next);
     bool SharesQueriesWith(const Sensor& other) const;
 
     // What every read checks, kept together.
@@ -102,7 +98,7 @@ private:
     ShapePose cachedShape;
     Vector3 cachedOrigin{0.0f};
     std::vector<SceneObject*> detected;
-    std::vector<Held> held;  // beside `detected`
+    std::vector<Ref<Component>> held;  // the required components found on `detected` (none without one)
     // Sphere sensors on one object around one point with the same filters (a unit's attack and detection
     // ranges) share one query at the largest range when game code reads them every step.
     std::vector<Ref<Sensor>> siblings;  // the other enabled sensors on the object, linked both ways
