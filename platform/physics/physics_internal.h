@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/physics/capsule_box_contacts.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/shape_overlap.h"
 #include "platform/physics/sphere_hit.h"
@@ -199,6 +200,8 @@ private:
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher;
+    CapsuleBoxContacts::CreateFunc capsuleBox;  // see capsule_box_contacts.h
+    CapsuleBoxContacts::CreateFunc boxCapsule;
     // Sweep and prune over the level's bounds (see the constructor in physics_world.cpp).
     struct SweepBroadphase : btAxisSweep3 {
         SweepBroadphase();

@@ -221,6 +221,53 @@ TEST_F(PhysicsTest, DynamicBodyFallsAndLandsOnStaticBox) {
     EXPECT_LT(caught, 4.5f);
 }
 
+// Capsules on boxes get their contacts from our own capsule-box test, whichever of the two Bullet sees first:
+// lying, standing, and lying across a beam narrower than the capsule (touching between its ends), each must
+// come to rest at its height and fall asleep there, without sinking or jittering.
+TEST_F(PhysicsTest, CapsulesComeToRestOnBoxesInEitherPairOrder) {
+    struct Case {
+        const char* what;
+        bool capsuleFirst;
+        int direction;  // the capsule's axis
+        Vector3 boxCentre;
+        Vector3 boxSize;
+        float boxTurn;  // degrees about y
+        float restY;    // of the capsule's centre
+    };
+    const Case cases[] = {
+        {"lying, capsule first", true, 0, {0, -0.5f, 0}, {20, 1, 20}, 0.0f, 0.2f},
+        {"lying, box first", false, 2, {0, -0.5f, 0}, {20, 1, 20}, 0.0f, 0.2f},
+        {"standing", false, 1, {0, -0.5f, 0}, {20, 1, 20}, 0.0f, 0.5f},
+        {"across a beam", true, 0, {0, 0.5f, 0}, {0.2f, 1, 4}, 0.0f, 1.2f},
+        {"across a turned beam", false, 2, {0, 0.5f, 0}, {0.2f, 1, 4}, 90.0f, 1.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine world;
+        const auto makeBox = [&] {
+            SceneObject* o = world.CreateObject("box");
+            o->GetTransform()->SetPosition(c.boxCentre);
+            o->GetTransform()->SetEulerAngles({0, c.boxTurn, 0});
+            o->AddComponent<BoxCollider>()->SetSize(c.boxSize);
+        };
+        if (!c.capsuleFirst) makeBox();
+        SceneObject* limb = world.CreateObject("limb");
+        limb->GetTransform()->SetPosition({0, c.restY + 0.3f, 0});
+        auto* capsule = limb->AddComponent<CapsuleCollider>();
+        capsule->SetRadius(0.2f);
+        capsule->SetHeight(1.0f);
+        capsule->SetDirection(c.direction);
+        Rigidbody* body = limb->AddComponent<Rigidbody>();
+        if (c.capsuleFirst) makeBox();
+        for (int i = 0; i < 300; ++i) world.Frame(kFrame);
+        const Vector3 at = limb->GetTransform()->Position();
+        EXPECT_NEAR(at.y, c.restY, 0.02f);
+        EXPECT_NEAR(at.x, 0.0f, 0.02f);
+        EXPECT_NEAR(at.z, 0.0f, 0.02f);
+        EXPECT_TRUE(body->IsSleeping());
+    }
+}
+
 TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
     Box("ground", {0, -0.5f, 0}, Vector3(20, 1, 20));
     SceneObject* pusher = Object("pusher", {-3, 0.5f, 0});

@@ -112,6 +112,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& worldOwner)
     world.setForceUpdateAllAabbs(false);  // static bodies sleep; we update their bounds when they move
     world.setGravity(btVector3(0.0f, -9.81f, 0.0f));
     dispatcher.setNearCallback(&NearCallback);
+    boxCapsule.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
     filter.impl = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     tracker.impl = this;
