@@ -47,29 +47,20 @@ void BM_LevelPart(benchmark::State& state, Part part, int scale) {
     std::int64_t frames = 0;
     std::size_t found = 0;
     std::int64_t awake = 0;
+    // Runs one stage; times it (and counts its allocations) when it is the part this benchmark measures.
+    const auto stage = [&](Part which, auto&& run) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::uint64_t before = Bench::AllocationCount();
+        run();
+        if (part != which) return;
+        state.SetIterationTime(Since(start));
+        allocations += Bench::AllocationCount() - before;
+    };
     for (auto _ : state) {
         level.BeginFrame();
-        auto start = std::chrono::steady_clock::now();
-        std::uint64_t before = Bench::AllocationCount();
-        level.StepCrowd();
-        if (part == Part::Crowd) {
-            state.SetIterationTime(Since(start));
-            allocations += Bench::AllocationCount() - before;
-        }
-        start = std::chrono::steady_clock::now();
-        before = Bench::AllocationCount();
-        level.StepPhysics();
-        if (part == Part::Physics) {
-            state.SetIterationTime(Since(start));
-            allocations += Bench::AllocationCount() - before;
-        }
-        start = std::chrono::steady_clock::now();
-        before = Bench::AllocationCount();
-        found = level.ReadSensors();
-        if (part == Part::Sensors) {
-            state.SetIterationTime(Since(start));
-            allocations += Bench::AllocationCount() - before;
-        }
+        stage(Part::Crowd, [&] { level.StepCrowd(); });
+        stage(Part::Physics, [&] { level.StepPhysics(); });
+        stage(Part::Sensors, [&] { found = level.ReadSensors(); });
         ++frames;
         awake += level.RagdollAwake() ? 1 : 0;
     }

@@ -4,8 +4,7 @@
 //
 // It also survives the application being paused: Pause(true) notes the time of the tamper-resistant clock
 // (Utils::Clock), and Pause(false) subtracts the whole seconds that passed on it since. The noted times are
-// seconds since the TimeUtils epoch held in 32-bit floats, so they are exact to 32 seconds only at
-// present-day dates. Reusable from a MemoryPool (SetInfo, Reset).
+// seconds since the TimeUtils epoch. Reusable from a MemoryPool (SetInfo, Reset).
 
 #include <cstdint>
 #include <functional>

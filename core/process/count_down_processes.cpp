@@ -14,6 +14,30 @@ double ClockSeconds() {
     return static_cast<double>(Utils::TimeUtils::ConvertToTimeInSecond(Utils::Clock::Now()));
 }
 
+// What both count-downs do at launch and on each pass: start from startNumber, and tick one number lower
+// at each whole second of frame time until endNumber.
+template <class CountDown>
+void Begin(CountDown& c) {
+    c.timer = 0.0f;
+    c.pausedDuration = 0.0;
+    c.startPauseTime = 0.0;
+    c.SetCurrent(c.startNumber);
+    c.TimeUpdateCallback.Invoke(c.startNumber);
+}
+
+template <class CountDown>
+void Tick(CountDown& c, float dt) {
+    c.timer += dt;
+    if (c.timer < 1.0f) return;
+    c.SetCurrent(c.Current() - 1);
+    c.TimedUpdate();
+    if (c.endNumber < c.Current()) {
+        c.timer = 0.0f;  // the fraction beyond the second is dropped
+    } else {
+        c.SetState(ProcessState::TERMINATED);
+    }
+}
+
 }  // namespace
 
 // CountDownProcess
@@ -29,23 +53,11 @@ void CountDownProcess::SetInfo(std::int32_t _startNumber, std::int32_t _endNumbe
 }
 
 void CountDownProcess::OnBegin() {
-    timer = 0.0f;
-    pausedDuration = 0.0;
-    startPauseTime = 0.0;
-    current = startNumber;
-    TimeUpdateCallback.Invoke(startNumber);
+    Begin(*this);
 }
 
 void CountDownProcess::Update(float dt) {
-    timer += dt;
-    if (timer < 1.0f) return;
-    current -= 1;
-    TimedUpdate();
-    if (endNumber < current) {
-        timer = 0.0f;  // the fraction beyond the second is dropped
-    } else {
-        SetState(ProcessState::TERMINATED);
-    }
+    Tick(*this, dt);
 }
 
 void CountDownProcess::Pause(bool isPause) {
@@ -80,24 +92,12 @@ void CountDownProcessPause::SetInfo(std::int32_t _startNumber, std::int32_t _end
 }
 
 void CountDownProcessPause::OnBegin() {
-    timer = 0.0f;
-    pausedDuration = 0.0;
-    startPauseTime = 0.0;
-    current = startNumber;
-    TimeUpdateCallback.Invoke(startNumber);
+    Begin(*this);
 }
 
 void CountDownProcessPause::Update(float dt) {
     if (isPause && StopsWhilePaused()) return;
-    timer += dt;
-    if (timer < 1.0f) return;
-    current -= 1;
-    TimedUpdate();
-    if (endNumber < current) {
-        timer = 0.0f;
-    } else {
-        SetState(ProcessState::TERMINATED);
-    }
+    Tick(*this, dt);
 }
 
 void CountDownProcessPause::Reset() {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/process/delayed_step.h"
 #include "core/process/fade_in_process.h"
 #include "core/process/fade_out_process.h"
 #include "core/process/sprite_fade_process.h"
@@ -71,18 +72,15 @@ void SpriteFadeProcess::SetInfo(Platform::Graphic* _spriteRenderer, float _toAlp
 }
 
 void SpriteFadeProcess::Update(float dt) {
-    t += dt;
-    if (isDelaying) {
-        if (t >= delay) {
-            t = 0.0f;
-            isDelaying = false;
-        }
-        return;
-    }
-    if (t >= duration) {
-        SetState(ProcessState::TERMINATED);
-    } else {
-        TimeUpdated();
+    switch (StepDelayed(t, isDelaying, delay, duration, dt)) {
+        case DelayedStep::Delaying:
+            break;
+        case DelayedStep::Running:
+            TimeUpdated();
+            break;
+        case DelayedStep::Finished:
+            SetState(ProcessState::TERMINATED);
+            break;
     }
 }
 

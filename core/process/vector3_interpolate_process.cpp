@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/process/delayed_step.h"
+
 namespace Nimbra::Core::Runtime::Process {
 
 void Vector3InterpolateProcess::SetInfo(const Platform::Vector3& _fromVector3,
@@ -18,18 +20,15 @@ void Vector3InterpolateProcess::SetInfo(const Platform::Vector3& _fromVector3,
 }
 
 void Vector3InterpolateProcess::Update(float dt) {
-    t += dt;
-    if (isDelaying) {
-        if (t >= delay) {
-            t = 0.0f;
-            isDelaying = false;
-        }
-        return;
-    }
-    if (t >= duration) {
-        SetState(ProcessState::TERMINATED);
-    } else {
-        TimeUpdated();
+    switch (StepDelayed(t, isDelaying, delay, duration, dt)) {
+        case DelayedStep::Delaying:
+            break;
+        case DelayedStep::Running:
+            TimeUpdated();
+            break;
+        case DelayedStep::Finished:
+            SetState(ProcessState::TERMINATED);
+            break;
     }
 }
 

@@ -113,52 +113,47 @@ void CapsuleBoxContacts::processCollision(const btCollisionObjectWrapper* body0,
     report(a);
     report(b);
     // The distance from the segment to the box is convex along it: a few golden-section steps find its least.
+    const auto at = [&](float s) { return SquaredDistanceToBox(halfExtents, a.lerp(b, s)); };
     constexpr float kGolden = 0.618034f;
     float low = 0.0f;
     float high = 1.0f;
     float x1 = high - kGolden * (high - low);
     float x2 = low + kGolden * (high - low);
-    float f1 = SquaredDistanceToBox(halfExtents, a.lerp(b, x1));
-    float f2 = SquaredDistanceToBox(halfExtents, a.lerp(b, x2));
+    float f1 = at(x1);
+    float f2 = at(x2);
     for (int i = 0; i < 16; ++i) {
         if (f1 <= f2) {
             high = x2;
             x2 = x1;
             f2 = f1;
             x1 = high - kGolden * (high - low);
-            f1 = SquaredDistanceToBox(halfExtents, a.lerp(b, x1));
+            f1 = at(x1);
         } else {
             low = x1;
             x1 = x2;
             f1 = f2;
             x2 = low + kGolden * (high - low);
-            f2 = SquaredDistanceToBox(halfExtents, a.lerp(b, x2));
+            f2 = at(x2);
         }
     }
     // Where the segment runs level with a face over a stretch (a limb across a beam), that stretch's two
     // ends both touch, or the capsule would balance on one point.
     const float t = 0.5f * (low + high);
-    const auto at = [&](float s) { return SquaredDistanceToBox(halfExtents, a.lerp(b, s)); };
     const float least = std::sqrt(at(t)) + kLevelTolerance;
     const float level = least * least;
-    float first = 0.0f;
-    if (at(0.0f) > level) {  // the distance falls towards t: bisect for where it comes level
-        float outside = 0.0f;
-        first = t;
+    // From an end of the segment towards t the distance falls: bisect for where it comes level.
+    const auto levelFrom = [&](float end) {
+        if (at(end) <= level) return end;
+        float outside = end;
+        float inside = t;
         for (int i = 0; i < 12; ++i) {
-            const float mid = 0.5f * (outside + first);
-            (at(mid) <= level ? first : outside) = mid;
+            const float mid = 0.5f * (outside + inside);
+            (at(mid) <= level ? inside : outside) = mid;
         }
-    }
-    float last = 1.0f;
-    if (at(1.0f) > level) {
-        float outside = 1.0f;
-        last = t;
-        for (int i = 0; i < 12; ++i) {
-            const float mid = 0.5f * (outside + last);
-            (at(mid) <= level ? last : outside) = mid;
-        }
-    }
+        return inside;
+    };
+    const float first = levelFrom(0.0f);
+    const float last = levelFrom(1.0f);
     if (first > kEndShare) report(a.lerp(b, first));
     if (last < 1.0f - kEndShare && last - first > kEndShare) report(a.lerp(b, last));
     if (ownManifold && manifold->getNumContacts() > 0) result->refreshContactPoints();

@@ -46,13 +46,12 @@ int ProxyFlags(const PhysicsBody& body) {
     return body.trigger ? kProxyTrigger : 0;
 }
 
-// Pairs with a trigger get no contact maths at all (triggers are tested exactly after the step), nor do pairs
-// without a dynamic body: static and kinematic bodies never respond to each other.
+// Pairs with a trigger get no contact maths at all (triggers are tested exactly after the step). Pairs
+// without a dynamic body never reach here: the pair filter keeps them out (PairAllowed).
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
     const PhysicsBody* a = BodyOf(pair.m_pProxy0);
     const PhysicsBody* b = BodyOf(pair.m_pProxy1);
     if (a == nullptr || b == nullptr || a->trigger || b->trigger) return;
-    if (a->role != BodyRole::Dynamic && b->role != BodyRole::Dynamic) return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -1132,30 +1131,22 @@ void PhysicsWorld::SetMaxStepsPerFrame(int steps) {
 
 bool PhysicsWorld::Raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask, RaycastHit& out,
                            QueryTriggers triggers) {
-    const bool hitTriggers =
-        triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
-    return impl->Raycast(ray, maxDistance, layerMask, hitTriggers, out);
+    return impl->Raycast(ray, maxDistance, layerMask, HitsTriggers(triggers), out);
 }
 
 void PhysicsWorld::Overlap(const ShapePose& shape, std::uint32_t layerMask, QueryTriggers triggers,
                            std::vector<Collider*>& out) {
-    const bool hitTriggers =
-        triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
-    impl->Overlap(shape, layerMask, hitTriggers, out);
+    impl->Overlap(shape, layerMask, HitsTriggers(triggers), out);
 }
 
 void PhysicsWorld::OverlapHits(const ShapePose& shape, std::uint32_t layerMask, QueryTriggers triggers,
                                std::vector<SphereHit>& out) {
-    const bool hitTriggers =
-        triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
-    impl->OverlapHits(shape, layerMask, hitTriggers, out);
+    impl->OverlapHits(shape, layerMask, HitsTriggers(triggers), out);
 }
 
 void PhysicsWorld::OverlapSphere(const Vector3& centre, float radius, std::uint32_t layerMask,
                                  QueryTriggers triggers, std::vector<SphereHit>& out) {
-    const bool hitTriggers =
-        triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
-    impl->OverlapSphere(centre, radius, layerMask, hitTriggers, out);
+    impl->OverlapSphere(centre, radius, layerMask, HitsTriggers(triggers), out);
 }
 
 void PhysicsWorld::SyncTransforms() {

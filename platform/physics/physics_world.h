@@ -112,6 +112,9 @@ private:
     std::uint64_t queryEpoch = 1;
     int maxStepsPerFrame = 4;
     bool queriesHitTriggers = true;
+    bool HitsTriggers(QueryTriggers triggers) const {
+        return triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
+    }
     friend class Impl;
 };
 

@@ -80,7 +80,9 @@ void UiSystem::CollectTargets(Transform* node, bool blocked) {
     for (Transform* child : node->Children()) CollectTargets(child, blocked);
 }
 
-void UiSystem::RaycastAll(const Vector2& screenPoint, std::vector<Graphic*>& hits) {
+// Visits the graphics under the point, topmost first, until `visit` returns true; the last one visited then.
+template <class Visit>
+Graphic* UiSystem::VisitHits(const Vector2& screenPoint, Visit visit) {
     SortCanvases();
     for (std::size_t i = canvases.size(); i-- > 0;) {
         Canvas* canvas = canvases[i].Get();
@@ -88,21 +90,20 @@ void UiSystem::RaycastAll(const Vector2& screenPoint, std::vector<Graphic*>& hit
         targets.clear();
         CollectTargets(canvas->GetTransform(), false);
         for (std::size_t k = targets.size(); k-- > 0;)
-            if (targets[k]->Raycast(screenPoint)) hits.push_back(targets[k]);
+            if (targets[k]->Raycast(screenPoint) && visit(targets[k])) return targets[k];
     }
+    return nullptr;
+}
+
+void UiSystem::RaycastAll(const Vector2& screenPoint, std::vector<Graphic*>& hits) {
+    VisitHits(screenPoint, [&hits](Graphic* hit) {
+        hits.push_back(hit);
+        return false;
+    });
 }
 
 Graphic* UiSystem::Raycast(const Vector2& screenPoint) {
-    SortCanvases();
-    for (std::size_t i = canvases.size(); i-- > 0;) {
-        Canvas* canvas = canvases[i].Get();
-        if (canvas == nullptr || !canvas->IsActiveAndEnabled()) continue;
-        targets.clear();
-        CollectTargets(canvas->GetTransform(), false);
-        for (std::size_t k = targets.size(); k-- > 0;)
-            if (targets[k]->Raycast(screenPoint)) return targets[k];
-    }
-    return nullptr;
+    return VisitHits(screenPoint, [](Graphic*) { return true; });
 }
 
 // Touches

@@ -87,6 +87,8 @@ private:
     };
 
     void SortCanvases();
+    template <class Visit>
+    Graphic* VisitHits(const Vector2& screenPoint, Visit visit);
     void CollectTargets(Transform* node, bool blocked);
     void Emit(Transform* node, float alpha, float canvasScale);
     Behaviour* FindHandler(Graphic* hit) const;
