@@ -869,6 +869,10 @@ void PhysicsWorld::Impl::NotifyObject(SceneObject* object, Collider* self, const
 namespace {
 constexpr float kWideBody = 4.0f;     // world units along x: the ground and long walls go to the wide list
 constexpr float kRayPadding = 1e-3f;  // world units: rays graze bounds before Bullet's exact test decides
+float SquaredDistance(const Vector3& a, const Vector3& b) {
+    const Vector3 d = b - a;
+    return glm::dot(d, d);
+}
 }  // namespace
 
 PhysicsWorld::Impl::IndexEntry PhysicsWorld::Impl::EntryOf(PhysicsBody& body) {
@@ -987,8 +991,14 @@ void PhysicsWorld::Impl::ScanIndex(const Vector3& min, const Vector3& max, std::
         const float from = min.x - layer.maxWidth;  // no entry starting before this can reach the query
         const IndexBounds* const begin = layer.bounds.data();
         const IndexBounds* const end = begin + layer.bounds.size();
-        const IndexBounds* b =
-            std::lower_bound(begin, end, from, [](const IndexBounds& e, float x) { return e.min.x < x; });
+        // Which way a binary search's steps go is as good as random: this one picks with a conditional move.
+        const IndexBounds* b = begin;
+        for (std::size_t n = layer.bounds.size(); n > 1;) {  // the first entry starting at `from` or after
+            const std::size_t half = n / 2;
+            b = b[half - 1].min.x < from ? b + half : b;
+            n -= half;
+        }
+        if (b != end && b->min.x < from) ++b;
         for (; b != end && b->min.x <= max.x; ++b)
             if (b->max.x >= min.x && b->min.y <= max.y && b->max.y >= min.y && b->min.z <= max.z &&
                 b->max.z >= min.z && (b->trigger & skipped) == 0)
@@ -1014,7 +1024,8 @@ void PhysicsWorld::Impl::OverlapHits(const ShapePose& shape, std::uint32_t layer
     shape.Bounds(min, max);
     ScanIndex(min, max, layerMask, triggers, [&](const IndexEntry& e) {
         if (ShapesOverlap(shape, e.body->pose))
-            out.push_back({e.collider, e.object, 0.0f, 0.0f, e.objectPosition, e.objectId});
+            out.push_back({e.collider, e.object, 0.0f, 0.0f, SquaredDistance(shape.centre, e.objectPosition),
+                           e.objectId});
     });
 }
 
@@ -1024,8 +1035,10 @@ void PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std:
     ScanIndex(centre - reach, centre + reach, layerMask, triggers, [&](const IndexEntry& e) {
         const float squared =
             e.box ? SqDistanceToCore(centre, e.body->pose) : SqDistancePointSegment(centre, e.coreA, e.coreB);
-        const SphereHit hit{e.collider, e.object, squared, e.coreRadius, e.objectPosition, e.objectId};
-        if (hit.Within(radius)) out.push_back(hit);
+        const float within = radius + e.coreRadius;  // SphereHit::Within
+        if (squared <= within * within)
+            out.push_back({e.collider, e.object, squared, e.coreRadius,
+                           SquaredDistance(centre, e.objectPosition), e.objectId});
     });
 }
 

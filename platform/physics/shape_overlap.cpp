@@ -172,15 +172,6 @@ bool RoundsOverlap(const ShapePose& x, const ShapePose& y) {
 
 }  // namespace
 
-float SqDistancePointSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
-    const Vector3 ab = b - a;
-    const float len = glm::dot(ab, ab);
-    float t = len > 0.0f ? glm::dot(p - a, ab) / len : 0.0f;
-    t = std::clamp(t, 0.0f, 1.0f);
-    const Vector3 d = a + ab * t - p;
-    return glm::dot(d, d);
-}
-
 float SqDistanceToCore(const Vector3& point, const ShapePose& shape) {
     if (shape.kind == ShapeKind::Box)
         return SqDistancePointLocalBox(ToLocal(shape, point), shape.halfExtents);

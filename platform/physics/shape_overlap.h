@@ -3,6 +3,7 @@
 // entries and sensor queries run these on the candidate pairs the broadphase finds, instead of Bullet's
 // contact generation, which costs several times more and gives nothing a trigger needs.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/math/math.h"
@@ -55,7 +56,15 @@ float SqDistanceToCore(const Vector3& point, const ShapePose& shape);
 inline float CoreRadius(const ShapePose& shape) {
     return shape.kind == ShapeKind::Box ? 0.0f : shape.radius;
 }
-// The same for a core segment already known (a = b for a sphere).
-float SqDistancePointSegment(const Vector3& point, const Vector3& a, const Vector3& b);
+// The same for a core segment already known (a = b for a sphere). Inline: sensor queries run it on every
+// unit near them.
+inline float SqDistancePointSegment(const Vector3& point, const Vector3& a, const Vector3& b) {
+    const Vector3 ab = b - a;
+    const float len = glm::dot(ab, ab);
+    float t = len > 0.0f ? glm::dot(point - a, ab) / len : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const Vector3 d = a + ab * t - point;
+    return glm::dot(d, d);
+}
 
 }  // namespace Platform

@@ -31,6 +31,7 @@ void Object::MarkDestroyed() {
     ++slot.generation;
     HandleTable::freeSlots.push_back(handleIndex);
     --HandleTable::live;
+    ++HandleTable::releases;
 }
 
 std::size_t HandleTable::LiveCount() {

@@ -47,12 +47,15 @@ public:
         return slot.generation == generation ? slot.object : nullptr;
     }
     static std::size_t LiveCount();
+    // Handles released so far: while it stands still, every handle that resolved still does.
+    static std::uint64_t ReleaseCount() { return releases; }
 
 private:
     friend class Object;
     static inline std::vector<HandleSlot> slots = std::vector<HandleSlot>(1);  // slot 0 is the null handle
     static inline std::vector<std::uint32_t> freeSlots;
     static inline std::size_t live = 0;
+    static inline std::uint64_t releases = 0;
 };
 
 }  // namespace Platform

@@ -25,6 +25,8 @@ public:
         }
     }
     explicit operator bool() const { return GetObject() != nullptr; }
+    // True when it was given nothing; a destroyed target's handle is not "unset" but stops resolving.
+    bool IsUnset() const { return index == 0; }
 
 protected:
     std::uint32_t index = 0;

@@ -57,10 +57,6 @@ Matrix4 Transform::WorldToLocalMatrix() const {
     return glm::affineInverse(LocalToWorldMatrix());
 }
 
-Vector3 Transform::Position() const {
-    return Vector3(LocalToWorldMatrix()[3]);
-}
-
 Quaternion Transform::Rotation() const {
     Recompute();
     return worldRotation;

@@ -26,7 +26,10 @@ public:
     void SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(Math::Euler(degrees)); }
 
     // World values.
-    Vector3 Position() const;
+    Vector3 Position() const {  // inline: read by every sensor and agent every frame
+        if (dirty) Recompute();
+        return Vector3(world[3]);
+    }
     Quaternion Rotation() const;
     Vector3 LossyScale() const;
     Vector3 EulerAngles() const { return Math::EulerAngles(Rotation()); }  // degrees

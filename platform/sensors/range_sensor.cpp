@@ -11,19 +11,12 @@ void RangeSensor::SetRange(float worldUnits) {
         Log::Error("RangeSensor: range " + std::to_string(worldUnits) + " must not be negative");
         return;
     }
-    range = worldUnits;
-}
-
-bool RangeSensor::QueryVolume(ShapePose& shape, Vector3& origin) {
-    if (!(range > 0.0f)) return false;
-    origin = OwnTransform()->Position();
-    shape.SetSphere(origin, range);  // in place: copying a returned pose stalled most of a read
-    return true;
+    sphereRange = worldUnits;
 }
 
 void RangeSensor::VisitFields(FieldVisitor& visitor) {
     Sensor::VisitFields(visitor);
-    visitor.Field("range", range);
+    visitor.Field("range", sphereRange);
 }
 
 }  // namespace Platform

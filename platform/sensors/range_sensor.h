@@ -8,16 +8,12 @@ namespace Platform {
 
 class RangeSensor final : public Sensor {
 public:
-    float Range() const { return range; }  // world units; 0 detects nothing
+    RangeSensor() { sphereRange = 1.0f; }
+
+    float Range() const { return sphereRange; }  // world units; 0 detects nothing
     void SetRange(float worldUnits);
 
     void VisitFields(FieldVisitor& visitor) override;
-
-protected:
-    bool QueryVolume(ShapePose& shape, Vector3& origin) override;
-
-private:
-    float range = 1.0f;
 };
 
 }  // namespace Platform

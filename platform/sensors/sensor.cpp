@@ -9,7 +9,8 @@
 
 namespace Platform {
 
-struct Sensor::Candidate {
+namespace {
+struct Candidate {
     float distanceSquared;  // from the origin to the object's position
     int id;
     SceneObject* object;
@@ -23,18 +24,11 @@ struct Sensor::Candidate {
     }
 };
 
-namespace {
-// Scratch shared by every sensor (queries run on the main thread, one at a time).
-template <class T>
-std::vector<T>& Scratch() {
-    static std::vector<T> scratch;
-    return scratch;
-}
-struct Member {
-    Sensor* sensor;
-    ShapePose shape;
-    Vector3 origin;
-};
+// Scratch shared by every sensor (queries run on the main thread, one at a time). Constant-initialised, so
+// reaching them costs no guard.
+constinit std::vector<SphereHit> hitScratch;
+constinit std::vector<Candidate> candidateScratch;
+constinit std::vector<Sensor*> memberScratch;
 // Lists here hold a handful of entries, mostly in order already: an insertion sort beats std::sort's set-up.
 template <class T, class Less>
 void SortSmall(std::vector<T>& list, Less less) {
@@ -69,10 +63,15 @@ void Sensor::SetFilter(std::function<bool(const SceneObject&)> test) {
     Refresh();
 }
 
-void Sensor::Clear() {
+const std::vector<SceneObject*>& Sensor::Cleared() {
     detected.clear();
     held.clear();
     cachedEpoch = 0;
+    return detected;
+}
+
+bool Sensor::QueryVolume(ShapePose& /*shape*/) {
+    return false;
 }
 
 void Sensor::OnEnable() {
@@ -100,33 +99,80 @@ void Sensor::OnDisable() {
         if (Sensor* other = ref.Get())
             std::erase_if(other->siblings, [this](const Ref<Sensor>& s) { return s == this; });
     siblings.clear();
-    Clear();
+    Cleared();
     world = nullptr;
     transform = nullptr;
 }
 
 const std::vector<SceneObject*>& Sensor::Detected() {
-    ShapePose shape;
-    Vector3 origin;
-    if (world == nullptr || !QueryVolume(shape, origin)) {
-        Clear();
+    if (world == nullptr) return Cleared();
+    if (sphereRange >= 0.0f) {
+        if (sphereRange == 0.0f) return Cleared();
+        const Vector3 origin = transform->Position();
+        readStep = world->StepCount();
+        if (cachedEpoch != world->QueryEpoch() || origin != cachedOrigin || sphereRange != cachedRange ||
+            !CacheStillHolds())
+            QuerySphere(origin);
         return detected;
     }
+    ShapePose shape;
+    if (!QueryVolume(shape)) return Cleared();
     readStep = world->StepCount();
-    if (cachedEpoch == world->QueryEpoch() && shape == cachedShape && origin == cachedOrigin &&
-        CacheStillHolds())
-        return detected;
-    Query(shape, origin);
+    if (cachedEpoch != world->QueryEpoch() || shape != cachedShape || !CacheStillHolds()) QueryShape(shape);
     return detected;
 }
 
 // Objects leave the world's queries the moment they are destroyed or deactivated (their colliders leave,
 // which changes the epoch), so a list cached in this epoch holds them alive and active; only a required
-// component destroyed on its own can have gone.
-bool Sensor::CacheStillHolds() const {
+// component destroyed on its own can have gone, and none can while no handle was released.
+bool Sensor::CacheStillHolds() {
+    const std::uint64_t releases = HandleTable::ReleaseCount();
+    if (releases == heldReleases) return true;
     for (const Ref<Component>& proof : held)
         if (!proof) return false;
+    heldReleases = releases;
     return true;
+}
+
+// A sibling joins this sensor's query when it is a sphere sensor too (on the same object, so around the same
+// point), filters the same way (its own SetFilter aside, which is applied to its list alone) and was read in
+// this step or the last, as game code reads its sensors every frame; a sensor read now and then is not worth
+// a larger query.
+bool Sensor::SharesQueriesWith(const Sensor& other) const {
+    return other.sphereRange > 0.0f && other.world == world && other.layerMask == layerMask &&
+           other.detectTriggers == detectTriggers && other.requirement == requirement &&
+           other.readStep >= world->StepCount() - 1;
+}
+
+void Sensor::QuerySphere(const Vector3& origin) {
+    std::vector<Sensor*>& members = memberScratch;
+    members.clear();
+    float radius = sphereRange;
+    for (const Ref<Sensor>& ref : siblings) {
+        Sensor* other = ref.Get();
+        if (other == nullptr || !SharesQueriesWith(*other)) continue;
+        members.push_back(other);
+        radius = std::max(radius, other->sphereRange);
+    }
+    hitScratch.clear();
+    world->OverlapSphere(origin, radius, LayerMask(),
+                         detectTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore, hitScratch);
+    Collect();
+    Fill(sphereRange, origin);
+    cachedRange = sphereRange;
+    for (Sensor* m : members) {
+        m->Fill(m->sphereRange, origin);
+        m->cachedRange = m->sphereRange;
+    }
+}
+
+void Sensor::QueryShape(const ShapePose& shape) {
+    hitScratch.clear();
+    world->OverlapHits(shape, LayerMask(), detectTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore,
+                       hitScratch);
+    Collect();
+    Fill(-1.0f, shape.centre);
+    cachedShape = shape;
 }
 
 namespace {
@@ -136,100 +182,75 @@ int LastComponentId(const SceneObject& object) {
 }
 }  // namespace
 
-// `cursor` walks the last query's answers in step with this query's hits: they come in the same order
-// unless objects entered, left or passed each other along x.
-Ref<Component> Sensor::Recall(const SceneObject& object, int id, std::size_t& cursor,
-                              std::vector<Proof>& next) {
-    const Proof* known = nullptr;
-    if (cursor < proofs.size() && proofs[cursor].id == id) {
-        known = &proofs[cursor++];
-    } else {
-        for (std::size_t i = 0; i < proofs.size(); ++i)
-            if (proofs[i].id == id) {
-                known = &proofs[i];
-                cursor = i + 1;
-                break;
-            }
-    }
-    if (known != nullptr && known->proof) {        // still alive, so still on the object
-        next.push_back({id, known->proof, 0, 0});  // a live component needs no fingerprint
-        return known->proof;
-    }
-    const auto count = static_cast<std::uint32_t>(object.Components().size());
-    const int last = LastComponentId(object);
-    Ref<Component> answer;
-    // A remembered "none" holds while the list is unchanged; a remembered component that died changed it.
-    if (known == nullptr || known->componentCount != count || known->lastComponentId != last)
-        answer = Ref<Component>(requirement(object));
-    next.push_back({id, answer, count, last});
-    return answer;
-}
-
-// A sibling joins this sensor's query when it is enabled, filters the same way (its own SetFilter aside,
-// which is applied to its list alone) and was read in this step or the last, as game code reads its sensors
-// every frame; a sensor read now and then is not worth a larger query.
-bool Sensor::SharesQueriesWith(const Sensor& other) const {
-    return other.world == world && other.layerMask == layerMask && other.detectTriggers == detectTriggers &&
-           other.requirement == requirement && other.readStep >= world->StepCount() - 1;
-}
-
-void Sensor::Query(const ShapePose& shape, const Vector3& origin) {
-    std::vector<Candidate>& candidates = Scratch<Candidate>();
-    std::vector<Member>& members = Scratch<Member>();
-    std::vector<SphereHit>& hits = Scratch<SphereHit>();
+// The candidates of this query's hits, nearest first: each hit's object unless it is this sensor's own or
+// lacks the required component.
+void Sensor::Collect() {
+    std::vector<Candidate>& candidates = candidateScratch;
     candidates.clear();
-    members.clear();
-    hits.clear();
-    const QueryTriggers triggers = detectTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore;
-    const bool sphere = shape.kind == ShapeKind::Sphere;
-    if (sphere) {
-        float radius = shape.radius;
-        for (const Ref<Sensor>& ref : siblings) {
-            Sensor* other = ref.Get();
-            if (other == nullptr || !SharesQueriesWith(*other)) continue;
-            Member& member = members.emplace_back();  // built in place: a shape is not small
-            member.sensor = other;
-            if (!other->QueryVolume(member.shape, member.origin) || member.shape.kind != ShapeKind::Sphere ||
-                member.shape.centre != shape.centre || member.origin != origin) {
-                members.pop_back();
-                continue;
-            }
-            radius = std::max(radius, member.shape.radius);
-        }
-        world->OverlapSphere(shape.centre, radius, LayerMask(), triggers, hits);
-    } else {
-        world->OverlapHits(shape, LayerMask(), triggers, hits);
-    }
-    std::vector<Proof>& nextProofs = Scratch<Proof>();
     nextProofs.clear();
+    // While no handle was released since the last query, its components all live.
+    const std::uint64_t releases = HandleTable::ReleaseCount();
+    const bool proofsLive = releases == proofReleases;
+    // `cursor` walks the last query's answers in step with this query's hits: they come in the same order
+    // unless objects entered, left or passed each other along x.
     std::size_t cursor = 0;
     const SceneObject* self = GetSceneObject();
-    for (const SphereHit& hit : hits) {
+    for (const SphereHit& hit : hitScratch) {
         SceneObject* object = hit.object;
         if (object == self) continue;
         Ref<Component> proof;
-        if (requirement != nullptr && !(proof = Recall(*object, hit.objectId, cursor, nextProofs))) continue;
-        const Vector3 d = hit.objectPosition - origin;
-        candidates.push_back(
-            {glm::dot(d, d), hit.objectId, object, proof, hit.coreDistanceSquared, hit.coreRadius});
+        if (requirement != nullptr) {
+            const Proof* known = nullptr;
+            if (cursor < proofs.size() && proofs[cursor].id == hit.objectId) {
+                known = &proofs[cursor++];
+            } else {
+                for (std::size_t i = 0; i < proofs.size(); ++i)
+                    if (proofs[i].id == hit.objectId) {
+                        known = &proofs[i];
+                        cursor = i + 1;
+                        break;
+                    }
+            }
+            if (known != nullptr &&
+                (proofsLive ? !known->proof.IsUnset() : static_cast<bool>(known->proof))) {
+                // still alive, so still on the object
+                proof = known->proof;
+                nextProofs.push_back(*known);
+            } else {
+                proof = Answer(*object, hit.objectId, known);
+                if (!proof) continue;
+            }
+        }
+        candidates.push_back({hit.objectDistanceSquared, hit.objectId, object, proof, hit.coreDistanceSquared,
+                              hit.coreRadius});
     }
     SortSmall(candidates, [](const Candidate& a, const Candidate& b) {
         return a.distanceSquared != b.distanceSquared ? a.distanceSquared < b.distanceSquared : a.id < b.id;
     });
-    Fill(candidates, sphere ? shape.radius : -1.0f, shape, origin);
-    for (const Member& m : members) m.sensor->Fill(candidates, m.shape.radius, m.shape, m.origin);
     if (requirement == nullptr) return;
-    if (proofs.capacity() < nextProofs.size()) proofs.reserve(2 * nextProofs.size());
-    proofs.assign(nextProofs.begin(), nextProofs.end());
+    proofs.swap(nextProofs);  // both keep their capacity, passed from sensor to sensor
+    proofReleases = releases;
 }
 
-// This sensor's list from a query's candidates, nearest first: those within `radius` (all when negative)
+// Finds the required component on an object whose last answer (if any) was "none" or has died, and
+// remembers the answer. A remembered "none" holds while the object's component list is unchanged; a
+// remembered component that died changed it.
+Ref<Component> Sensor::Answer(const SceneObject& object, int id, const Proof* known) {
+    const auto count = static_cast<std::uint32_t>(object.Components().size());
+    const int last = LastComponentId(object);
+    Ref<Component> answer;
+    if (known == nullptr || known->componentCount != count || known->lastComponentId != last)
+        answer = Ref<Component>(requirement(object));
+    nextProofs.push_back({id, count, last, answer});
+    return answer;
+}
+
+// This sensor's list from the query's candidates, nearest first: those within `radius` (all when negative)
 // that pass its filter.
-void Sensor::Fill(const std::vector<Candidate>& candidates, float radius, const ShapePose& shape,
-                  const Vector3& origin) {
+void Sensor::Fill(float radius, const Vector3& origin) {
     detected.clear();
     held.clear();
-    for (const Candidate& c : candidates) {
+    for (const Candidate& c : candidateScratch) {
         if (radius >= 0.0f && !c.Within(radius)) continue;
         if (!detected.empty() && detected.back() == c.object) continue;  // several colliders of one object
         if (filter && !filter(*c.object)) continue;
@@ -237,8 +258,8 @@ void Sensor::Fill(const std::vector<Candidate>& candidates, float radius, const 
         if (requirement != nullptr) held.push_back(c.proof);
     }
     cachedEpoch = world->QueryEpoch();
-    cachedShape = shape;
     cachedOrigin = origin;
+    heldReleases = HandleTable::ReleaseCount();  // every proof was alive when the query began
 }
 
 bool Sensor::IsDetected(const SceneObject* object) {

@@ -7,7 +7,7 @@
 // reshaped) or the volume moves, so asking several times a frame costs one query; range sensors on one
 // object with the same filters that are read every step share one query at the largest range. A detected
 // object that is destroyed or deactivated drops out at once (its colliders leave the world when it does).
-// Distances are measured from the sensor's origin to each object's position; the sensor's own object is never
+// Distances are measured from the volume's centre to each object's position; the sensor's own object is never
 // detected.
 
 #include <cstdint>
@@ -63,9 +63,13 @@ public:
     void OnDisable() override;
 
 protected:
-    // The volume in world space and the point distances are measured from; false: the sensor sees nothing
-    // now.
-    virtual bool QueryVolume(ShapePose& shape, Vector3& origin) = 0;
+    // A sphere of this radius around the object's position (a range sensor) is read without building a shape:
+    // the common case, read by every unit every frame. 0 sees nothing; negative: QueryVolume gives the
+    // volume. A change is seen by the next read.
+    float sphereRange = -1.0f;
+    // Any other volume, in world space; false: the sensor sees nothing now. Asked only of sensors that set no
+    // sphere range.
+    virtual bool QueryVolume(ShapePose& shape);
     // The object's transform while enabled (a component never changes objects).
     Transform* OwnTransform() const { return transform; }
 
@@ -73,18 +77,18 @@ private:
     using Requirement = Component* (*)(const SceneObject&);  // the required component, or null
     struct Proof {
         int id;                        // object instance id
-        Ref<Component> proof;          // null: the object had none
         std::uint32_t componentCount;  // the object's components when the answer was found: adding one
         int lastComponentId;           // appends a new last one, removing shortens the list
+        Ref<Component> proof;          // null: the object had none
     };
-    struct Candidate;
     void SetRequirement(Requirement test);
-    void Clear();
-    bool CacheStillHolds() const;
-    void Query(const ShapePose& shape, const Vector3& origin);
-    void Fill(const std::vector<Candidate>& candidates, float radius, const ShapePose& shape,
-              const Vector3& origin);
-    Ref<Component> Recall(const SceneObject& object, int id, std::size_t& cursor, std::vector<Proof>& next);
+    const std::vector<SceneObject*>& Cleared();
+    bool CacheStillHolds();
+    void QuerySphere(const Vector3& origin);
+    void QueryShape(const ShapePose& shape);
+    void Collect();
+    Ref<Component> Answer(const SceneObject& object, int id, const Proof* known);
+    void Fill(float radius, const Vector3& origin);
     bool SharesQueriesWith(const Sensor& other) const;
 
     // What every read checks, kept together.
@@ -92,23 +96,27 @@ private:
     Transform* transform = nullptr;  // while enabled
     std::uint64_t cachedEpoch = 0;   // 0: nothing cached
     std::int64_t readStep = -2;      // the physics step in which Detected() was last called
-    std::int32_t layerMask = -1;     // layer bits; -1: every layer
+    Vector3 cachedOrigin{0.0f};
+    float cachedRange = 0.0f;     // sphere sensors: the range the list was filled at
+    std::int32_t layerMask = -1;  // layer bits; -1: every layer
     bool detectTriggers = false;
     Requirement requirement = nullptr;
-    ShapePose cachedShape;
-    Vector3 cachedOrigin{0.0f};
     std::vector<SceneObject*> detected;
     std::vector<Ref<Component>> held;  // the required components found on `detected` (none without one)
-    // Sphere sensors on one object around one point with the same filters (a unit's attack and detection
-    // ranges) share one query at the largest range when game code reads them every step.
+    std::uint64_t heldReleases = 0;    // HandleTable::ReleaseCount() when all of `held` was last seen alive
+    // Sphere sensors on one object with the same filters (a unit's attack and detection ranges) share one
+    // query at the largest range when game code reads them every step.
     std::vector<Ref<Sensor>> siblings;  // the other enabled sensors on the object, linked both ways
 
+    ShapePose cachedShape;  // other volumes: the shape the list was filled for
     std::function<bool(const SceneObject&)> filter;
     // Requirement answers of the last query, in the order its hits came (the index's order, which barely
     // changes between steps): finding a component by type costs a dynamic_cast per component, and units
     // stay in range for many queries. A found component stays valid while it lives; a "none" stays valid
     // while the object's component list is unchanged.
     std::vector<Proof> proofs;
+    std::uint64_t proofReleases = 0;              // HandleTable::ReleaseCount() when `proofs` were made
+    static inline std::vector<Proof> nextProofs;  // a query's answers while it runs, then swapped in
 };
 
 }  // namespace Platform

@@ -14,11 +14,9 @@ void TriggerSensor::SetVolume(Collider* collider) {
     Refresh();
 }
 
-bool TriggerSensor::QueryVolume(ShapePose& shape, Vector3& origin) {
+bool TriggerSensor::QueryVolume(ShapePose& shape) {
     const Collider* collider = Volume();
-    if (collider == nullptr || !collider->WorldShape(shape)) return false;
-    origin = shape.centre;
-    return true;
+    return collider != nullptr && collider->WorldShape(shape);
 }
 
 void TriggerSensor::VisitFields(FieldVisitor& visitor) {

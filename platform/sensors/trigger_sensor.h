@@ -14,7 +14,7 @@ public:
     void VisitFields(FieldVisitor& visitor) override;
 
 protected:
-    bool QueryVolume(ShapePose& shape, Vector3& origin) override;
+    bool QueryVolume(ShapePose& shape) override;
 
 private:
     Ref<Collider> volume;
