@@ -14,7 +14,6 @@ struct Candidate {
     float distanceSquared;  // from the origin to the object's position
     int id;
     SceneObject* object;
-    Ref<Component> proof;
     float coreDistanceSquared;  // of the sphere hit (SphereHit::Within)
     float coreRadius;
 
@@ -28,7 +27,6 @@ struct Candidate {
 // reaching them costs no guard.
 constinit std::vector<SphereHit> hitScratch;
 constinit std::vector<Candidate> candidateScratch;
-constinit std::vector<Sensor*> memberScratch;
 // Lists here hold a handful of entries, mostly in order already: an insertion sort beats std::sort's set-up.
 template <class T, class Less>
 void SortSmall(std::vector<T>& list, Less less) {
@@ -65,7 +63,6 @@ void Sensor::SetFilter(std::function<bool(const SceneObject&)> test) {
 
 const std::vector<SceneObject*>& Sensor::Cleared() {
     detected.clear();
-    held.clear();
     cachedEpoch = 0;
     return detected;
 }
@@ -82,56 +79,58 @@ void Sensor::OnEnable() {
     // in the middle of play.
     constexpr std::size_t kTypical = 32;
     detected.reserve(kTypical);
-    held.reserve(kTypical);
     proofs.reserve(kTypical);
     // Link with the enabled sensors beside it, both ways, so queries find them without searching.
-    siblings.clear();
     for (const auto& component : GetSceneObject()->Components()) {
         auto* other = dynamic_cast<Sensor*>(component.get());
         if (other == nullptr || other == this || other->world == nullptr) continue;
-        siblings.emplace_back(other);
-        other->siblings.emplace_back(this);
+        if (siblingCount == kMaxSiblings || other->siblingCount == kMaxSiblings) continue;
+        siblings[siblingCount++] = other;
+        other->siblings[other->siblingCount++] = this;
     }
 }
 
+void Sensor::Unlink() {
+    for (std::uint8_t i = 0; i < siblingCount; ++i) {
+        Sensor& other = *siblings[i];
+        auto* const end = other.siblings.begin() + other.siblingCount;
+        auto* const at = std::find(other.siblings.begin(), end, this);
+        if (at == end) continue;
+        *at = *(end - 1);
+        --other.siblingCount;
+    }
+    siblingCount = 0;
+}
+
 void Sensor::OnDisable() {
-    for (const Ref<Sensor>& ref : siblings)
-        if (Sensor* other = ref.Get())
-            std::erase_if(other->siblings, [this](const Ref<Sensor>& s) { return s == this; });
-    siblings.clear();
+    Unlink();
     Cleared();
     world = nullptr;
     transform = nullptr;
 }
 
+// The engine's teardown destroys components without disabling them first.
+Sensor::~Sensor() {
+    Unlink();
+}
+
 const std::vector<SceneObject*>& Sensor::Detected() {
     if (world == nullptr) return Cleared();
+    const bool heldLive = requirement == nullptr || cachedReleases == HandleTable::ReleaseCount();
     if (sphereRange >= 0.0f) {
         if (sphereRange == 0.0f) return Cleared();
         const Vector3 origin = transform->Position();
         readStep = world->StepCount();
         if (cachedEpoch != world->QueryEpoch() || origin != cachedOrigin || sphereRange != cachedRange ||
-            !CacheStillHolds())
+            !heldLive)
             QuerySphere(origin);
         return detected;
     }
     ShapePose shape;
     if (!QueryVolume(shape)) return Cleared();
     readStep = world->StepCount();
-    if (cachedEpoch != world->QueryEpoch() || shape != cachedShape || !CacheStillHolds()) QueryShape(shape);
+    if (cachedEpoch != world->QueryEpoch() || shape != cachedShape || !heldLive) QueryShape(shape);
     return detected;
-}
-
-// Objects leave the world's queries the moment they are destroyed or deactivated (their colliders leave,
-// which changes the epoch), so a list cached in this epoch holds them alive and active; only a required
-// component destroyed on its own can have gone, and none can while no handle was released.
-bool Sensor::CacheStillHolds() {
-    const std::uint64_t releases = HandleTable::ReleaseCount();
-    if (releases == heldReleases) return true;
-    for (const Ref<Component>& proof : held)
-        if (!proof) return false;
-    heldReleases = releases;
-    return true;
 }
 
 // A sibling joins this sensor's query when it is a sphere sensor too (on the same object, so around the same
@@ -145,13 +144,13 @@ bool Sensor::SharesQueriesWith(const Sensor& other) const {
 }
 
 void Sensor::QuerySphere(const Vector3& origin) {
-    std::vector<Sensor*>& members = memberScratch;
-    members.clear();
+    std::array<Sensor*, kMaxSiblings> members;
+    std::size_t memberCount = 0;
     float radius = sphereRange;
-    for (const Ref<Sensor>& ref : siblings) {
-        Sensor* other = ref.Get();
-        if (other == nullptr || !SharesQueriesWith(*other)) continue;
-        members.push_back(other);
+    for (std::uint8_t i = 0; i < siblingCount; ++i) {
+        Sensor* other = siblings[i];
+        if (!SharesQueriesWith(*other)) continue;
+        members[memberCount++] = other;
         radius = std::max(radius, other->sphereRange);
     }
     hitScratch.clear();
@@ -160,9 +159,9 @@ void Sensor::QuerySphere(const Vector3& origin) {
     Collect();
     Fill(sphereRange, origin);
     cachedRange = sphereRange;
-    for (Sensor* m : members) {
-        m->Fill(m->sphereRange, origin);
-        m->cachedRange = m->sphereRange;
+    for (std::size_t i = 0; i < memberCount; ++i) {
+        members[i]->Fill(members[i]->sphereRange, origin);
+        members[i]->cachedRange = members[i]->sphereRange;
     }
 }
 
@@ -198,7 +197,6 @@ void Sensor::Collect() {
     for (const SphereHit& hit : hitScratch) {
         SceneObject* object = hit.object;
         if (object == self) continue;
-        Ref<Component> proof;
         if (requirement != nullptr) {
             const Proof* known = nullptr;
             if (cursor < proofs.size() && proofs[cursor].id == hit.objectId) {
@@ -213,16 +211,13 @@ void Sensor::Collect() {
             }
             if (known != nullptr &&
                 (proofsLive ? !known->proof.IsUnset() : static_cast<bool>(known->proof))) {
-                // still alive, so still on the object
-                proof = known->proof;
-                nextProofs.push_back(*known);
-            } else {
-                proof = Answer(*object, hit.objectId, known);
-                if (!proof) continue;
+                nextProofs.push_back(*known);  // still alive, so still on the object
+            } else if (!Answer(*object, hit.objectId, known)) {
+                continue;
             }
         }
-        candidates.push_back({hit.objectDistanceSquared, hit.objectId, object, proof, hit.coreDistanceSquared,
-                              hit.coreRadius});
+        candidates.push_back(
+            {hit.objectDistanceSquared, hit.objectId, object, hit.coreDistanceSquared, hit.coreRadius});
     }
     SortSmall(candidates, [](const Candidate& a, const Candidate& b) {
         return a.distanceSquared != b.distanceSquared ? a.distanceSquared < b.distanceSquared : a.id < b.id;
@@ -235,31 +230,29 @@ void Sensor::Collect() {
 // Finds the required component on an object whose last answer (if any) was "none" or has died, and
 // remembers the answer. A remembered "none" holds while the object's component list is unchanged; a
 // remembered component that died changed it.
-Ref<Component> Sensor::Answer(const SceneObject& object, int id, const Proof* known) {
+bool Sensor::Answer(const SceneObject& object, int id, const Proof* known) {
     const auto count = static_cast<std::uint32_t>(object.Components().size());
     const int last = LastComponentId(object);
     Ref<Component> answer;
     if (known == nullptr || known->componentCount != count || known->lastComponentId != last)
         answer = Ref<Component>(requirement(object));
     nextProofs.push_back({id, count, last, answer});
-    return answer;
+    return !answer.IsUnset();
 }
 
 // This sensor's list from the query's candidates, nearest first: those within `radius` (all when negative)
 // that pass its filter.
 void Sensor::Fill(float radius, const Vector3& origin) {
     detected.clear();
-    held.clear();
     for (const Candidate& c : candidateScratch) {
         if (radius >= 0.0f && !c.Within(radius)) continue;
         if (!detected.empty() && detected.back() == c.object) continue;  // several colliders of one object
         if (filter && !filter(*c.object)) continue;
         detected.push_back(c.object);
-        if (requirement != nullptr) held.push_back(c.proof);
     }
     cachedEpoch = world->QueryEpoch();
+    cachedReleases = HandleTable::ReleaseCount();  // every required component found was alive then
     cachedOrigin = origin;
-    heldReleases = HandleTable::ReleaseCount();  // every proof was alive when the query began
 }
 
 bool Sensor::IsDetected(const SceneObject* object) {

@@ -10,6 +10,7 @@
 // Distances are measured from the volume's centre to each object's position; the sensor's own object is never
 // detected.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <type_traits>
@@ -58,6 +59,7 @@ public:
     SceneObject* Nearest();  // null when nothing is detected
     void Refresh() { cachedEpoch = 0; }
 
+    ~Sensor() override;
     void VisitFields(FieldVisitor& visitor) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -81,32 +83,38 @@ private:
         int lastComponentId;           // appends a new last one, removing shortens the list
         Ref<Component> proof;          // null: the object had none
     };
+    static constexpr int kMaxSiblings = 3;  // more sensors on one object query on their own
     void SetRequirement(Requirement test);
     const std::vector<SceneObject*>& Cleared();
-    bool CacheStillHolds();
     void QuerySphere(const Vector3& origin);
     void QueryShape(const ShapePose& shape);
     void Collect();
-    Ref<Component> Answer(const SceneObject& object, int id, const Proof* known);
+    bool Answer(const SceneObject& object, int id, const Proof* known);  // true: it has one
     void Fill(float radius, const Vector3& origin);
     bool SharesQueriesWith(const Sensor& other) const;
+    void Unlink();
 
-    // What every read checks, kept together.
+    // What every read checks, kept together after `sphereRange`: a unit's sensors are read after the frame's
+    // other work has pushed them out of the cache, and each line they span costs a miss.
     PhysicsWorld* world = nullptr;   // while enabled (services outlive components)
     Transform* transform = nullptr;  // while enabled
     std::uint64_t cachedEpoch = 0;   // 0: nothing cached
-    std::int64_t readStep = -2;      // the physics step in which Detected() was last called
+    // With a required component, the list holds while no handle was released since it was filled: only
+    // then can a required component have been destroyed on its own (a destroyed or deactivated object's
+    // colliders leave the world, which moves the epoch).
+    std::uint64_t cachedReleases = 0;
+    std::int64_t readStep = -2;  // the physics step in which Detected() was last called
     Vector3 cachedOrigin{0.0f};
     float cachedRange = 0.0f;     // sphere sensors: the range the list was filled at
     std::int32_t layerMask = -1;  // layer bits; -1: every layer
     bool detectTriggers = false;
+    std::uint8_t siblingCount = 0;
     Requirement requirement = nullptr;
     std::vector<SceneObject*> detected;
-    std::vector<Ref<Component>> held;  // the required components found on `detected` (none without one)
-    std::uint64_t heldReleases = 0;    // HandleTable::ReleaseCount() when all of `held` was last seen alive
     // Sphere sensors on one object with the same filters (a unit's attack and detection ranges) share one
-    // query at the largest range when game code reads them every step.
-    std::vector<Ref<Sensor>> siblings;  // the other enabled sensors on the object, linked both ways
+    // query at the largest range when game code reads them every step. Linked both ways while enabled, and
+    // unlinked when disabled or destroyed.
+    std::array<Sensor*, kMaxSiblings> siblings{};
 
     ShapePose cachedShape;  // other volumes: the shape the list was filled for
     std::function<bool(const SceneObject&)> filter;
