@@ -226,8 +226,9 @@ private:
     struct IndexEntry {
         Vector3 min;
         Vector3 max;
-        Vector3 coreA;
-        Vector3 coreB;
+        Vector3 coreA;          // round shapes: one end of the core segment
+        Vector3 coreAxis;       // from coreA to the other end
+        float coreAxisInverse;  // AxisInverse(coreAxis): spares each query a division
         float coreRadius;
         PhysicsBody* body;
         Collider* collider;

@@ -882,9 +882,12 @@ PhysicsWorld::Impl::IndexEntry PhysicsWorld::Impl::EntryOf(PhysicsBody& body) {
     if (entry.box) {
         body.pose.Bounds(entry.min, entry.max);
     } else {  // the bounds of a round shape are its core's, widened by its radius
-        body.pose.Segment(entry.coreA, entry.coreB);
-        entry.min = glm::min(entry.coreA, entry.coreB) - Vector3(entry.coreRadius);
-        entry.max = glm::max(entry.coreA, entry.coreB) + Vector3(entry.coreRadius);
+        Vector3 b;
+        body.pose.Segment(entry.coreA, b);
+        entry.min = glm::min(entry.coreA, b) - Vector3(entry.coreRadius);
+        entry.max = glm::max(entry.coreA, b) + Vector3(entry.coreRadius);
+        entry.coreAxis = b - entry.coreA;
+        entry.coreAxisInverse = AxisInverse(entry.coreAxis);
     }
     entry.body = &body;
     entry.collider = body.collider;
@@ -1033,8 +1036,8 @@ void PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std:
                                        bool triggers, std::vector<SphereHit>& out) {
     const Vector3 reach(radius);
     ScanIndex(centre - reach, centre + reach, layerMask, triggers, [&](const IndexEntry& e) {
-        const float squared =
-            e.box ? SqDistanceToCore(centre, e.body->pose) : SqDistancePointSegment(centre, e.coreA, e.coreB);
+        const float squared = e.box ? SqDistanceToCore(centre, e.body->pose)
+                                    : SqDistancePointAxis(centre, e.coreA, e.coreAxis, e.coreAxisInverse);
         const float within = radius + e.coreRadius;  // SphereHit::Within
         if (squared <= within * within)
             out.push_back({e.collider, e.object, squared, e.coreRadius,

@@ -56,15 +56,21 @@ float SqDistanceToCore(const Vector3& point, const ShapePose& shape);
 inline float CoreRadius(const ShapePose& shape) {
     return shape.kind == ShapeKind::Box ? 0.0f : shape.radius;
 }
-// The same for a core segment already known (a = b for a sphere). Inline: sensor queries run it on every
-// unit near them.
-inline float SqDistancePointSegment(const Vector3& point, const Vector3& a, const Vector3& b) {
-    const Vector3 ab = b - a;
-    const float len = glm::dot(ab, ab);
-    float t = len > 0.0f ? glm::dot(point - a, ab) / len : 0.0f;
-    t = std::clamp(t, 0.0f, 1.0f);
-    const Vector3 d = a + ab * t - point;
+// The same for a core segment already known (a = b for a sphere), given as its start, its axis (the end
+// minus the start) and AxisInverse(axis): queries that keep the last two per collider skip working them out.
+// Inline: sensor queries run it on every unit near them.
+inline float AxisInverse(const Vector3& axis) {
+    const float squared = glm::dot(axis, axis);
+    return squared > 0.0f ? 1.0f / squared : 0.0f;
+}
+inline float SqDistancePointAxis(const Vector3& point, const Vector3& a, const Vector3& axis, float inverse) {
+    const float t = std::clamp(glm::dot(point - a, axis) * inverse, 0.0f, 1.0f);
+    const Vector3 d = a + axis * t - point;
     return glm::dot(d, d);
+}
+inline float SqDistancePointSegment(const Vector3& point, const Vector3& a, const Vector3& b) {
+    const Vector3 axis = b - a;
+    return SqDistancePointAxis(point, a, axis, AxisInverse(axis));
 }
 
 }  // namespace Platform

@@ -10,23 +10,9 @@
 namespace Platform {
 
 namespace {
-struct Candidate {
-    float distanceSquared;  // from the origin to the object's position
-    int id;
-    SceneObject* object;
-    float coreDistanceSquared;  // of the sphere hit (SphereHit::Within)
-    float coreRadius;
-
-    bool Within(float radius) const {
-        const float reach = radius + coreRadius;
-        return coreDistanceSquared <= reach * reach;
-    }
-};
-
 // Scratch shared by every sensor (queries run on the main thread, one at a time). Constant-initialised, so
 // reaching them costs no guard.
 constinit std::vector<SphereHit> hitScratch;
-constinit std::vector<Candidate> candidateScratch;
 // Lists here hold a handful of entries, mostly in order already: an insertion sort beats std::sort's set-up.
 template <class T, class Less>
 void SortSmall(std::vector<T>& list, Less less) {
@@ -181,23 +167,28 @@ int LastComponentId(const SceneObject& object) {
 }
 }  // namespace
 
-// The candidates of this query's hits, nearest first: each hit's object unless it is this sensor's own or
+// Keeps this query's hits that count, nearest first: each hit's object unless it is this sensor's own or
 // lacks the required component.
 void Sensor::Collect() {
-    std::vector<Candidate>& candidates = candidateScratch;
-    candidates.clear();
-    nextProofs.clear();
-    // While no handle was released since the last query, its components all live.
-    const std::uint64_t releases = HandleTable::ReleaseCount();
-    const bool proofsLive = releases == proofReleases;
-    // `cursor` walks the last query's answers in step with this query's hits: they come in the same order
-    // unless objects entered, left or passed each other along x.
-    std::size_t cursor = 0;
+    std::vector<SphereHit>& hits = hitScratch;
     const SceneObject* self = GetSceneObject();
-    for (const SphereHit& hit : hitScratch) {
-        SceneObject* object = hit.object;
-        if (object == self) continue;
-        if (requirement != nullptr) {
+    std::size_t kept = 0;
+    if (requirement == nullptr) {
+        for (const SphereHit& hit : hits)
+            if (hit.object != self) hits[kept++] = hit;
+    } else if (AnswersStand()) {
+        std::size_t answer = 0;
+        for (const SphereHit& hit : hits)
+            if (hit.object != self && !proofs[answer++].proof.IsUnset()) hits[kept++] = hit;
+    } else {
+        const std::uint64_t releases = HandleTable::ReleaseCount();
+        const bool proofsLive = releases == proofReleases;
+        nextProofs.clear();
+        // `cursor` walks the last query's answers in step with this query's hits: they come in the same order
+        // unless objects entered, left or passed each other along x.
+        std::size_t cursor = 0;
+        for (const SphereHit& hit : hits) {
+            if (hit.object == self) continue;
             const Proof* known = nullptr;
             if (cursor < proofs.size() && proofs[cursor].id == hit.objectId) {
                 known = &proofs[cursor++];
@@ -209,22 +200,45 @@ void Sensor::Collect() {
                         break;
                     }
             }
-            if (known != nullptr &&
-                (proofsLive ? !known->proof.IsUnset() : static_cast<bool>(known->proof))) {
+            if (known != nullptr && (proofsLive ? !known->proof.IsUnset() : static_cast<bool>(known->proof)))
                 nextProofs.push_back(*known);  // still alive, so still on the object
-            } else if (!Answer(*object, hit.objectId, known)) {
+            else if (!Answer(*hit.object, hit.objectId, known))
                 continue;
-            }
+            hits[kept++] = hit;
         }
-        candidates.push_back(
-            {hit.objectDistanceSquared, hit.objectId, object, hit.coreDistanceSquared, hit.coreRadius});
+        proofs.swap(nextProofs);  // both keep their capacity, passed from sensor to sensor
+        proofReleases = releases;
     }
-    SortSmall(candidates, [](const Candidate& a, const Candidate& b) {
-        return a.distanceSquared != b.distanceSquared ? a.distanceSquared < b.distanceSquared : a.id < b.id;
+    hits.resize(kept);
+    SortSmall(hits, [](const SphereHit& a, const SphereHit& b) {
+        return a.objectDistanceSquared != b.objectDistanceSquared
+                   ? a.objectDistanceSquared < b.objectDistanceSquared
+                   : a.objectId < b.objectId;
     });
-    if (requirement == nullptr) return;
-    proofs.swap(nextProofs);  // both keep their capacity, passed from sensor to sensor
-    proofReleases = releases;
+}
+
+// Whether the hits are the last query's objects in the same order, with every answer standing: a found
+// component alive, a "none" on an unchanged component list. Mostly they are, and the answers are kept as
+// they are.
+bool Sensor::AnswersStand() {
+    const bool live = HandleTable::ReleaseCount() == proofReleases;
+    const SceneObject* self = GetSceneObject();
+    std::size_t answer = 0;
+    for (const SphereHit& hit : hitScratch) {
+        if (hit.object == self) continue;
+        if (answer == proofs.size() || proofs[answer].id != hit.objectId) return false;
+        const Proof& known = proofs[answer++];
+        if (known.proof.IsUnset()) {
+            if (known.componentCount != hit.object->Components().size() ||
+                known.lastComponentId != LastComponentId(*hit.object))
+                return false;
+        } else if (!live && !known.proof) {
+            return false;
+        }
+    }
+    if (answer != proofs.size()) return false;
+    proofReleases = HandleTable::ReleaseCount();  // every found component is alive
+    return true;
 }
 
 // Finds the required component on an object whose last answer (if any) was "none" or has died, and
@@ -244,7 +258,7 @@ bool Sensor::Answer(const SceneObject& object, int id, const Proof* known) {
 // that pass its filter.
 void Sensor::Fill(float radius, const Vector3& origin) {
     detected.clear();
-    for (const Candidate& c : candidateScratch) {
+    for (const SphereHit& c : hitScratch) {
         if (radius >= 0.0f && !c.Within(radius)) continue;
         if (!detected.empty() && detected.back() == c.object) continue;  // several colliders of one object
         if (filter && !filter(*c.object)) continue;
