@@ -1002,9 +1002,10 @@ void PhysicsWorld::Impl::ScanIndex(const Vector3& min, const Vector3& max, std::
             n -= half;
         }
         if (b != end && b->min.x < from) ++b;
+        // z first: along x the entries are in the query's range already, and a level's bodies share heights.
         for (; b != end && b->min.x <= max.x; ++b)
-            if (b->max.x >= min.x && b->min.y <= max.y && b->max.y >= min.y && b->min.z <= max.z &&
-                b->max.z >= min.z && (b->trigger & skipped) == 0)
+            if (b->min.z <= max.z && b->max.z >= min.z && b->max.x >= min.x && b->min.y <= max.y &&
+                b->max.y >= min.y && (b->trigger & skipped) == 0)
                 test(layer.entries[static_cast<std::size_t>(b - begin)]);
     }
 }

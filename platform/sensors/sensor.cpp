@@ -100,7 +100,8 @@ Sensor::~Sensor() {
     Unlink();
 }
 
-const std::vector<SceneObject*>& Sensor::Detected() {
+// Every read but the inline one of a list that still holds.
+const std::vector<SceneObject*>& Sensor::Requery() {
     if (world == nullptr) return Cleared();
     const bool heldLive = requirement == nullptr || cachedReleases == HandleTable::ReleaseCount();
     if (sphereRange >= 0.0f) {

@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/physics/physics_world.h"
 #include "platform/physics/shape_overlap.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/scene_object.h"
@@ -23,7 +24,6 @@
 namespace Platform {
 
 class Collider;
-class PhysicsWorld;
 
 class Sensor : public Behaviour {
 public:
@@ -53,7 +53,17 @@ public:
     // ---------------------------------------------------------------------------------------------------
     // Nearest first (equal distances: the older object first), each object once; empty while the sensor is
     // disabled. The pointers are valid until the end of the frame.
-    const std::vector<SceneObject*>& Detected();
+    const std::vector<SceneObject*>& Detected() {
+        // Inline, the read game code repeats every frame: a range sensor whose list still holds.
+        if (world != nullptr && sphereRange > 0.0f && cachedEpoch == world->QueryEpoch() &&
+            sphereRange == cachedRange &&
+            (requirement == nullptr || cachedReleases == HandleTable::ReleaseCount()) &&
+            transform->Position() == cachedOrigin) {
+            readStep = world->StepCount();
+            return detected;
+        }
+        return Requery();
+    }
     bool HasDetected() { return !Detected().empty(); }
     bool IsDetected(const SceneObject* object);
     SceneObject* Nearest();  // null when nothing is detected
@@ -86,6 +96,7 @@ private:
     static constexpr int kMaxSiblings = 3;  // more sensors on one object query on their own
     void SetRequirement(Requirement test);
     const std::vector<SceneObject*>& Cleared();
+    const std::vector<SceneObject*>& Requery();
     void QuerySphere(const Vector3& origin);
     void QueryShape(const ShapePose& shape);
     void Collect();
