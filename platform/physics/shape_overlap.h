@@ -64,8 +64,9 @@ inline float AxisInverse(const Vector3& axis) {
     return squared > 0.0f ? 1.0f / squared : 0.0f;
 }
 inline float SqDistancePointAxis(const Vector3& point, const Vector3& a, const Vector3& axis, float inverse) {
-    const float t = std::clamp(glm::dot(point - a, axis) * inverse, 0.0f, 1.0f);
-    const Vector3 d = a + axis * t - point;
+    const Vector3 fromA = point - a;
+    const float t = std::clamp(glm::dot(fromA, axis) * inverse, 0.0f, 1.0f);
+    const Vector3 d = axis * t - fromA;
     return glm::dot(d, d);
 }
 inline float SqDistancePointSegment(const Vector3& point, const Vector3& a, const Vector3& b) {

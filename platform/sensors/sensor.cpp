@@ -177,7 +177,9 @@ void Sensor::Collect() {
     if (requirement == nullptr) {
         for (const SphereHit& hit : hits)
             if (hit.object != self) hits[kept++] = hit;
-    } else if (AnswersStand()) {
+    } else if (const int dropped = AnswersStand(); dropped == 0) {
+        kept = hits.size();
+    } else if (dropped > 0) {
         std::size_t answer = 0;
         for (const SphereHit& hit : hits)
             if (hit.object != self && !proofs[answer++].proof.IsUnset()) hits[kept++] = hit;
@@ -220,26 +222,32 @@ void Sensor::Collect() {
 
 // Whether the hits are the last query's objects in the same order, with every answer standing: a found
 // component alive, a "none" on an unchanged component list. Mostly they are, and the answers are kept as
-// they are.
-bool Sensor::AnswersStand() {
+// they are. The number of hits to drop (this sensor's own object, objects without the component), or -1 when
+// the answers do not stand.
+int Sensor::AnswersStand() {
     const bool live = HandleTable::ReleaseCount() == proofReleases;
     const SceneObject* self = GetSceneObject();
     std::size_t answer = 0;
+    int dropped = 0;
     for (const SphereHit& hit : hitScratch) {
-        if (hit.object == self) continue;
-        if (answer == proofs.size() || proofs[answer].id != hit.objectId) return false;
+        if (hit.object == self) {
+            ++dropped;
+            continue;
+        }
+        if (answer == proofs.size() || proofs[answer].id != hit.objectId) return -1;
         const Proof& known = proofs[answer++];
         if (known.proof.IsUnset()) {
             if (known.componentCount != hit.object->Components().size() ||
                 known.lastComponentId != LastComponentId(*hit.object))
-                return false;
+                return -1;
+            ++dropped;
         } else if (!live && !known.proof) {
-            return false;
+            return -1;
         }
     }
-    if (answer != proofs.size()) return false;
+    if (answer != proofs.size()) return -1;
     proofReleases = HandleTable::ReleaseCount();  // every found component is alive
-    return true;
+    return dropped;
 }
 
 // Finds the required component on an object whose last answer (if any) was "none" or has died, and
@@ -258,13 +266,16 @@ bool Sensor::Answer(const SceneObject& object, int id, const Proof* known) {
 // This sensor's list from the query's candidates, nearest first: those within `radius` (all when negative)
 // that pass its filter.
 void Sensor::Fill(float radius, const Vector3& origin) {
-    detected.clear();
-    for (const SphereHit& c : hitScratch) {
-        if (radius >= 0.0f && !c.Within(radius)) continue;
-        if (!detected.empty() && detected.back() == c.object) continue;  // several colliders of one object
-        if (filter && !filter(*c.object)) continue;
-        detected.push_back(c.object);
+    detected.resize(hitScratch.size());  // room for all, written through a pointer, then cut
+    SceneObject** out = detected.data();
+    const SceneObject* last = nullptr;  // the last one listed: an object's colliders come one after another
+    for (const SphereHit& hit : hitScratch) {
+        if ((radius >= 0.0f && !hit.Within(radius)) || hit.object == last) continue;
+        if (filter && !filter(*hit.object)) continue;
+        *out++ = hit.object;
+        last = hit.object;
     }
+    detected.resize(static_cast<std::size_t>(out - detected.data()));
     cachedEpoch = world->QueryEpoch();
     cachedReleases = HandleTable::ReleaseCount();  // every required component found was alive then
     cachedOrigin = origin;
