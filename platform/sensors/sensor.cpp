@@ -1,6 +1,7 @@
 #include "platform/sensors/sensor.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
@@ -57,9 +58,23 @@ bool Sensor::QueryVolume(ShapePose& /*shape*/) {
     return false;
 }
 
+// The engine's enabled sensors. The first read of a range sensor after physics changed refreshes every range
+// sensor that was read in the last step, in one pass: the query index and the next sensors stay in the cache,
+// where reads in game code's order find each sensor cold after the frame's other work.
+class Sensor::Refresher final : public EngineService {
+public:
+    explicit Refresher(Engine& /*engine*/) {}
+    std::vector<Sensor*> sensors;  // enabled ones, each knowing its slot
+    std::uint64_t epoch = 0;       // the query epoch refreshed last
+};
+
 void Sensor::OnEnable() {
-    world = &GetSceneObject()->GetEngine()->Service<PhysicsWorld>();
+    Engine& engine = *GetSceneObject()->GetEngine();
+    world = &engine.Service<PhysicsWorld>();
     transform = GetTransform();
+    refresher = &engine.Service<Refresher>();
+    refresherSlot = refresher->sensors.size();
+    refresher->sensors.push_back(this);
     // Room for a typical crowd once, at set-up, so steady play does not grow the lists.
     // A unit's detection range in a dense fight meets a few dozen: a list that outgrows this later allocates
     // in the middle of play.
@@ -90,14 +105,21 @@ void Sensor::Unlink() {
 
 void Sensor::OnDisable() {
     Unlink();
+    if (refresher != nullptr) {
+        std::vector<Sensor*>& list = refresher->sensors;
+        list[refresherSlot] = list.back();
+        list[refresherSlot]->refresherSlot = refresherSlot;
+        list.pop_back();
+        refresher = nullptr;
+    }
     Cleared();
     world = nullptr;
     transform = nullptr;
 }
 
-// The engine's teardown destroys components without disabling them first.
+// The engine's teardown destroys components without disabling them first (its services go after them).
 Sensor::~Sensor() {
-    Unlink();
+    if (world != nullptr) OnDisable();
 }
 
 // Every read but the inline one of a list that still holds.
@@ -106,6 +128,7 @@ const std::vector<SceneObject*>& Sensor::Requery() {
     const bool heldLive = requirement == nullptr || cachedReleases == HandleTable::ReleaseCount();
     if (sphereRange >= 0.0f) {
         if (sphereRange == 0.0f) return Cleared();
+        if (refresher->epoch != world->QueryEpoch()) RefreshAll();
         const Vector3 origin = transform->Position();
         readStep = world->StepCount();
         if (cachedEpoch != world->QueryEpoch() || origin != cachedOrigin || sphereRange != cachedRange ||
@@ -118,6 +141,26 @@ const std::vector<SceneObject*>& Sensor::Requery() {
     readStep = world->StepCount();
     if (cachedEpoch != world->QueryEpoch() || shape != cachedShape || !heldLive) QueryShape(shape);
     return detected;
+}
+
+void Sensor::RefreshAll() {
+    refresher->epoch = world->QueryEpoch();
+    const std::int64_t step = world->StepCount();
+    const std::vector<Sensor*>& list = refresher->sensors;
+    // Reading the sensors in a row, each is fetched before its turn, in two hops: its own fields, then the
+    // transform they point at.
+    constexpr std::size_t kAhead = 3;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + kAhead < list.size()) {
+            __builtin_prefetch(&list[i + kAhead]->sphereRange);
+            __builtin_prefetch(&list[i + kAhead]->siblings);
+        }
+        if (i + kAhead - 1 < list.size()) __builtin_prefetch(list[i + kAhead - 1]->transform);
+        Sensor& sensor = *list[i];
+        if (sensor.sphereRange <= 0.0f || sensor.readStep < step - 1 || sensor.cachedEpoch == refresher->epoch)
+            continue;  // not a range sensor read every step, or filled already beside a sibling
+        sensor.QuerySphere(sensor.transform->Position());
+    }
 }
 
 // A sibling joins this sensor's query when it is a sphere sensor too (on the same object, so around the same

@@ -94,6 +94,7 @@ private:
         Ref<Component> proof;          // null: the object had none
     };
     static constexpr int kMaxSiblings = 3;  // more sensors on one object query on their own
+    class Refresher;
     void SetRequirement(Requirement test);
     const std::vector<SceneObject*>& Cleared();
     const std::vector<SceneObject*>& Requery();
@@ -105,6 +106,7 @@ private:
     void Fill(float radius, const Vector3& origin);
     bool SharesQueriesWith(const Sensor& other) const;
     void Unlink();
+    void RefreshAll();
 
     // What every read checks, kept together after `sphereRange`: a unit's sensors are read after the frame's
     // other work has pushed them out of the cache, and each line they span costs a miss.
@@ -127,6 +129,8 @@ private:
     // query at the largest range when game code reads them every step. Linked both ways while enabled, and
     // unlinked when disabled or destroyed.
     std::array<Sensor*, kMaxSiblings> siblings{};
+    Refresher* refresher = nullptr;  // while enabled
+    std::size_t refresherSlot = 0;
 
     ShapePose cachedShape;  // other volumes: the shape the list was filled for
     std::function<bool(const SceneObject&)> filter;
