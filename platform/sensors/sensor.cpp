@@ -309,16 +309,14 @@ bool Sensor::Answer(const SceneObject& object, int id, const Proof* known) {
 // This sensor's list from the query's candidates, nearest first: those within `radius` (all when negative)
 // that pass its filter.
 void Sensor::Fill(float radius, const Vector3& origin) {
-    detected.resize(hitScratch.size());  // room for all, written through a pointer, then cut
-    SceneObject** out = detected.data();
+    detected.clear();
     const SceneObject* last = nullptr;  // the last one listed: an object's colliders come one after another
     for (const SphereHit& hit : hitScratch) {
         if ((radius >= 0.0f && !hit.Within(radius)) || hit.object == last) continue;
         if (filter && !filter(*hit.object)) continue;
-        *out++ = hit.object;
+        detected.push_back(hit.object);
         last = hit.object;
     }
-    detected.resize(static_cast<std::size_t>(out - detected.data()));
     cachedEpoch = world->QueryEpoch();
     cachedReleases = HandleTable::ReleaseCount();  // every required component found was alive then
     cachedOrigin = origin;
