@@ -213,7 +213,7 @@ int LastComponentId(const SceneObject& object) {
 
 // Keeps this query's hits that count, nearest first: each hit's object unless it is this sensor's own or
 // lacks the required component.
-void Sensor::Collect() {
+inline void Sensor::Collect() {
     std::vector<SphereHit>& hits = hitScratch;
     const SceneObject* self = GetSceneObject();
     std::size_t kept = 0;
@@ -267,7 +267,7 @@ void Sensor::Collect() {
 // component alive, a "none" on an unchanged component list. Mostly they are, and the answers are kept as
 // they are. The number of hits to drop (this sensor's own object, objects without the component), or -1 when
 // the answers do not stand.
-int Sensor::AnswersStand() {
+inline int Sensor::AnswersStand() {
     const bool live = HandleTable::ReleaseCount() == proofReleases;
     const SceneObject* self = GetSceneObject();
     std::size_t answer = 0;
@@ -308,7 +308,7 @@ bool Sensor::Answer(const SceneObject& object, int id, const Proof* known) {
 
 // This sensor's list from the query's candidates, nearest first: those within `radius` (all when negative)
 // that pass its filter.
-void Sensor::Fill(float radius, const Vector3& origin) {
+inline void Sensor::Fill(float radius, const Vector3& origin) {
     detected.clear();
     const SceneObject* last = nullptr;  // the last one listed: an object's colliders come one after another
     for (const SphereHit& hit : hitScratch) {
