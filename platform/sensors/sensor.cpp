@@ -320,6 +320,7 @@ inline void Sensor::Fill(float radius, const Vector3& origin) {
     cachedEpoch = world->QueryEpoch();
     cachedReleases = HandleTable::ReleaseCount();  // every required component found was alive then
     cachedOrigin = origin;
+    cachedMoves = transform->ChangeCount();  // read after the origin was: the transform is clean
 }
 
 bool Sensor::IsDetected(const SceneObject* object) {

@@ -56,9 +56,8 @@ public:
     const std::vector<SceneObject*>& Detected() {
         // Inline, the read game code repeats every frame: a range sensor whose list still holds.
         if (world != nullptr && sphereRange > 0.0f && cachedEpoch == world->QueryEpoch() &&
-            sphereRange == cachedRange &&
-            (requirement == nullptr || cachedReleases == HandleTable::ReleaseCount()) &&
-            transform->Position() == cachedOrigin) {
+            sphereRange == cachedRange && transform->ChangeCount() == cachedMoves &&
+            (requirement == nullptr || cachedReleases == HandleTable::ReleaseCount())) {
             readStep = world->StepCount();
             return detected;
         }
@@ -119,7 +118,8 @@ private:
     std::uint64_t cachedReleases = 0;
     std::int64_t readStep = -2;  // the physics step in which Detected() was last called
     Vector3 cachedOrigin{0.0f};
-    float cachedRange = 0.0f;     // sphere sensors: the range the list was filled at
+    float cachedRange = 0.0f;       // sphere sensors: the range the list was filled at
+    std::uint32_t cachedMoves = 0;  // the transform's ChangeCount() then: unchanged, it has not moved
     std::int32_t layerMask = -1;  // layer bits; -1: every layer
     bool detectTriggers = false;
     std::uint8_t siblingCount = 0;
