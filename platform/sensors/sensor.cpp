@@ -1,6 +1,7 @@
 #include "platform/sensors/sensor.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 
 #include "platform/physics/collider.h"
@@ -14,6 +15,11 @@ namespace {
 // Scratch shared by every sensor (queries run on the main thread, one at a time). Constant-initialised, so
 // reaching them costs no guard.
 constinit std::vector<SphereHit> hitScratch;
+std::uint64_t OrderKey(const SphereHit& hit) {
+    const auto distance = std::bit_cast<std::uint32_t>(hit.objectDistanceSquared);
+    const auto id = static_cast<std::uint32_t>(hit.objectId) ^ 0x80000000u;  // signed order as unsigned
+    return (std::uint64_t{distance} << 32) | id;
+}
 // Lists here hold a handful of entries, mostly in order already: an insertion sort beats std::sort's set-up.
 template <class T, class Less>
 void SortSmall(std::vector<T>& list, Less less) {
@@ -157,7 +163,8 @@ void Sensor::RefreshAll() {
         }
         if (i + kAhead - 1 < list.size()) __builtin_prefetch(list[i + kAhead - 1]->transform);
         Sensor& sensor = *list[i];
-        if (sensor.sphereRange <= 0.0f || sensor.readStep < step - 1 || sensor.cachedEpoch == refresher->epoch)
+        if (sensor.sphereRange <= 0.0f || sensor.readStep < step - 1 ||
+            sensor.cachedEpoch == refresher->epoch)
             continue;  // not a range sensor read every step, or filled already beside a sibling
         sensor.QuerySphere(sensor.transform->Position());
     }
@@ -256,11 +263,9 @@ inline void Sensor::Collect() {
         proofReleases = releases;
     }
     hits.resize(kept);
-    SortSmall(hits, [](const SphereHit& a, const SphereHit& b) {
-        return a.objectDistanceSquared != b.objectDistanceSquared
-                   ? a.objectDistanceSquared < b.objectDistanceSquared
-                   : a.objectId < b.objectId;
-    });
+    // Nearest first, then the older object. A squared distance is never negative, so its bits order as the
+    // number does: one integer comparison a pair, without branching on floats.
+    SortSmall(hits, [](const SphereHit& a, const SphereHit& b) { return OrderKey(a) < OrderKey(b); });
 }
 
 // Whether the hits are the last query's objects in the same order, with every answer standing: a found

@@ -120,7 +120,7 @@ private:
     Vector3 cachedOrigin{0.0f};
     float cachedRange = 0.0f;       // sphere sensors: the range the list was filled at
     std::uint32_t cachedMoves = 0;  // the transform's ChangeCount() then: unchanged, it has not moved
-    std::int32_t layerMask = -1;  // layer bits; -1: every layer
+    std::int32_t layerMask = -1;    // layer bits; -1: every layer
     bool detectTriggers = false;
     std::uint8_t siblingCount = 0;
     Requirement requirement = nullptr;
