@@ -219,17 +219,23 @@ int LastComponentId(const SceneObject& object) {
 }  // namespace
 
 // Keeps this query's hits that count, nearest first: each hit's object unless it is this sensor's own or
-// lacks the required component.
+// lacks the required component. Mostly the last answers stand and every hit counts.
 inline void Sensor::Collect() {
+    if (requirement == nullptr || AnswersStand() != 0) Recount();
+    // Nearest first, then the older object. A squared distance is never negative, so its bits order as the
+    // number does: one integer comparison a pair, without branching on floats.
+    SortSmall(hitScratch, [](const SphereHit& a, const SphereHit& b) { return OrderKey(a) < OrderKey(b); });
+}
+
+// Drops the hits that do not count, answering again where the last answers do not stand.
+void Sensor::Recount() {
     std::vector<SphereHit>& hits = hitScratch;
     const SceneObject* self = GetSceneObject();
     std::size_t kept = 0;
     if (requirement == nullptr) {
         for (const SphereHit& hit : hits)
             if (hit.object != self) hits[kept++] = hit;
-    } else if (const int dropped = AnswersStand(); dropped == 0) {
-        kept = hits.size();
-    } else if (dropped > 0) {
+    } else if (AnswersStand() > 0) {
         std::size_t answer = 0;
         for (const SphereHit& hit : hits)
             if (hit.object != self && !proofs[answer++].proof.IsUnset()) hits[kept++] = hit;
@@ -263,9 +269,6 @@ inline void Sensor::Collect() {
         proofReleases = releases;
     }
     hits.resize(kept);
-    // Nearest first, then the older object. A squared distance is never negative, so its bits order as the
-    // number does: one integer comparison a pair, without branching on floats.
-    SortSmall(hits, [](const SphereHit& a, const SphereHit& b) { return OrderKey(a) < OrderKey(b); });
 }
 
 // Whether the hits are the last query's objects in the same order, with every answer standing: a found

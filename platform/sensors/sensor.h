@@ -100,6 +100,7 @@ private:
     void QuerySphere(const Vector3& origin);
     void QueryShape(const ShapePose& shape);
     void Collect();
+    void Recount();
     int AnswersStand();
     bool Answer(const SceneObject& object, int id, const Proof* known);  // true: it has one
     void Fill(float radius, const Vector3& origin);
