@@ -25,7 +25,8 @@ namespace Platform {
 
 class Collider;
 
-class Sensor : public Behaviour {
+// Aligned to cache lines: what every read checks then spans two of them, not three.
+class alignas(64) Sensor : public Behaviour {
 public:
     // Filters
     // ---------------------------------------------------------------------------------------------------
