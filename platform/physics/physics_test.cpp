@@ -16,8 +16,10 @@
 #include "platform/physics/cone_twist_joint.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_components.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/random/random_generator.h"
 #include "platform/scene/engine.h"
 #include "platform/time/time.h"
 
@@ -549,6 +551,53 @@ TEST_F(PhysicsTest, OverlapSphereByShapeAndLayer) {
     EXPECT_EQ(names(), std::vector<std::string>({"hidden", "wall", "zone"}));
     Physics::OverlapSphere({0, 0, 0}, 2.0f, ~(1u << 4), found, QueryTriggers::Ignore);
     EXPECT_EQ(names(), std::vector<std::string>{"wall"});
+}
+
+// The query index keeps each round core's axis worked out; its answers must still be the exact test's, at the
+// edge too: spheres reaching exactly to a collider, and a hair short of it.
+TEST_F(PhysicsTest, SphereQueriesAgreeWithTheExactTestAtTheEdge) {
+    RandomGenerator random(7);
+    std::vector<Collider*> colliders;
+    for (int i = 0; i < 40; ++i) {
+        SceneObject* o =
+            Object("body", {random.Range(-5.0f, 5.0f), random.Range(0.0f, 2.0f), random.Range(-5.0f, 5.0f)});
+        o->GetTransform()->SetRotation(
+            Math::Euler({random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f), 0.0f}));
+        if (i % 3 == 0) {
+            o->AddComponent<SphereCollider>()->SetRadius(random.Range(0.1f, 0.6f));
+        } else {
+            auto* capsule = o->AddComponent<CapsuleCollider>();
+            capsule->SetRadius(random.Range(0.1f, 0.5f));
+            capsule->SetHeight(random.Range(1.0f, 3.0f));
+            capsule->SetDirection(static_cast<int>(random.Below(3)));
+        }
+        colliders.push_back(o->GetComponent<Collider>());
+    }
+    Frames(1);
+    PhysicsWorld& world = engine.Service<PhysicsWorld>();
+    std::vector<SphereHit> hits;
+    int edges = 0;
+    for (int q = 0; q < 60; ++q) {
+        const Vector3 centre(random.Range(-6.0f, 6.0f), random.Range(-1.0f, 3.0f), random.Range(-6.0f, 6.0f));
+        ShapePose target;
+        ASSERT_TRUE(colliders[static_cast<std::size_t>(q) % colliders.size()]->WorldShape(target));
+        const float touching = std::sqrt(SqDistanceToCore(centre, target)) - CoreRadius(target);
+        if (!(touching > 0.0f)) continue;
+        for (const float radius : {touching, std::nextafter(touching, 0.0f), touching + 0.5f}) {
+            hits.clear();
+            world.OverlapSphere(centre, radius, ~0u, QueryTriggers::Collide, hits);
+            const ShapePose sphere = ShapePose::Sphere(centre, radius);
+            for (Collider* c : colliders) {
+                ShapePose shape;
+                ASSERT_TRUE(c->WorldShape(shape));
+                const bool found = std::any_of(hits.begin(), hits.end(),
+                                               [&](const SphereHit& h) { return h.collider == c; });
+                EXPECT_EQ(found, ShapesOverlap(sphere, shape)) << "query " << q << ", radius " << radius;
+            }
+            edges += radius == touching ? 1 : 0;
+        }
+    }
+    EXPECT_GT(edges, 40);  // most queries were exactly at an edge
 }
 
 TEST(PhysicsFacade, WithoutAnEngineLogsAndFindsNothing) {

@@ -199,6 +199,72 @@ TEST_F(SensorTest, RangeSensorsOnOneObjectShareAQueryAndKeepTheirOwnLists) {
     }
 }
 
+// Range sensors read every frame are all refreshed by the first read after a step. A unit that moves after
+// that refresh, before its own read, must still get the list of where it is now; one read now and then, and
+// one on a child whose parent moves, too.
+TEST_F(SensorTest, SensorsRefreshedTogetherStillAnswerForWhereTheyAreWhenRead) {
+    const auto scout = [&](const char* name, const Vector3& at) {
+        SceneObject* o = Unit<void>(name, at);
+        auto* sensor = o->AddComponent<RangeSensor>();
+        sensor->SetRange(2.0f);
+        sensor->RequireComponent<Enemy>();
+        return sensor;
+    };
+    RangeSensor* first = scout("first", {0, 0, 0});
+    RangeSensor* second = scout("second", {10, 0, 0});
+    RangeSensor* rare = scout("rare", {20, 0, 0});
+    SceneObject* horse = engine.CreateObject("horse");
+    SceneObject* rider = engine.CreateObject("rider");
+    rider->GetTransform()->SetParent(horse->GetTransform());
+    auto* mounted = rider->AddComponent<RangeSensor>();
+    mounted->SetRange(2.0f);
+    Unit("a", {1, 0, 0});
+    Unit("b", {11, 0, 0});
+    Unit("c", {21, 0, 0});
+    Unit("d", {31, 0, 0});
+    for (int i = 0; i < 2; ++i) {  // read every frame from here on
+        engine.Frame(kFrame);
+        EXPECT_EQ(Names(first->Detected()), Names_t{"a"});
+        EXPECT_EQ(Names(second->Detected()), Names_t{"b"});
+        EXPECT_EQ(Names(mounted->Detected()), Names_t({"first", "a"}));
+    }
+    engine.Frame(kFrame);
+    EXPECT_EQ(Names(first->Detected()), Names_t{"a"});  // refreshes the others too
+    second->GetTransform()->SetPosition({20.5f, 0, 0});
+    EXPECT_EQ(Names(second->Detected()), Names_t{"c"});
+    horse->GetTransform()->SetPosition({30, 0, 0});
+    EXPECT_EQ(Names(mounted->Detected()), Names_t{"d"});
+    EXPECT_EQ(Names(rare->Detected()), Names_t{"c"});  // its first read in four frames
+}
+
+// Two range sensors on one object share queries; destroying one must leave the other whole, and destroying
+// the object must leave the rest of the engine's sensors whole (the address sanitizer checks the links).
+TEST_F(SensorTest, DestroyingASensorOrItsObjectLeavesTheOthersWorking) {
+    SceneObject* hero = Unit<void>("hero", {0, 0, 0});
+    auto* attack = hero->AddComponent<RangeSensor>();
+    attack->SetRange(1.5f);
+    auto* detect = hero->AddComponent<RangeSensor>();
+    detect->SetRange(5.0f);
+    auto* tower = engine.CreateObject("tower")->AddComponent<RangeSensor>();
+    tower->SetRange(5.0f);
+    Unit("near", {1, 0, 0});
+    Unit("far", {4, 0, 0});
+    for (int i = 0; i < 2; ++i) {
+        engine.Frame(kFrame);
+        EXPECT_EQ(Names(attack->Detected()), Names_t{"near"});
+        EXPECT_EQ(Names(detect->Detected()), Names_t({"near", "far"}));
+        EXPECT_EQ(Names(tower->Detected()), Names_t({"hero", "near", "far"}));
+    }
+    engine.DestroyImmediate(attack);
+    engine.Frame(kFrame);
+    EXPECT_EQ(Names(detect->Detected()), Names_t({"near", "far"}));
+    engine.DestroyImmediate(hero);
+    for (int i = 0; i < 2; ++i) {
+        engine.Frame(kFrame);
+        EXPECT_EQ(Names(tower->Detected()), Names_t({"near", "far"}));
+    }
+}
+
 TEST_F(SensorTest, TriggerSensorListsWhatOverlapsItsVolume) {
     SceneObject* breath = engine.CreateObject("breath");
     breath->GetTransform()->SetPosition({0, 0, 2});
