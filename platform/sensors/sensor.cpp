@@ -20,15 +20,23 @@ std::uint64_t OrderKey(const SphereHit& hit) {
     const auto id = static_cast<std::uint32_t>(hit.objectId) ^ 0x80000000u;  // signed order as unsigned
     return (std::uint64_t{distance} << 32) | id;
 }
-// Lists here hold a handful of entries, mostly in order already: an insertion sort beats std::sort's set-up.
-template <class T, class Less>
-void SortSmall(std::vector<T>& list, Less less) {
-    for (std::size_t i = 1; i < list.size(); ++i) {
-        if (!less(list[i], list[i - 1])) continue;
-        T moving = list[i];
+// Lists here hold a handful of entries, mostly in order already: an insertion sort beats std::sort's set-up,
+// and two (the commonest count after one) need a single comparison.
+template <class T, class Key>
+void SortSmall(std::vector<T>& list, Key key) {
+    const std::size_t count = list.size();
+    if (count < 2) return;
+    if (count == 2) {
+        if (key(list[1]) < key(list[0])) std::swap(list[0], list[1]);
+        return;
+    }
+    for (std::size_t i = 1; i < count; ++i) {
+        const auto moving = key(list[i]);
+        if (!(moving < key(list[i - 1]))) continue;
+        const T held = list[i];
         std::size_t j = i;
-        for (; j > 0 && less(moving, list[j - 1]); --j) list[j] = list[j - 1];
-        list[j] = moving;
+        for (; j > 0 && moving < key(list[j - 1]); --j) list[j] = list[j - 1];
+        list[j] = held;
     }
 }
 }  // namespace
@@ -224,7 +232,7 @@ inline void Sensor::Collect() {
     if (requirement == nullptr || AnswersStand() != 0) Recount();
     // Nearest first, then the older object. A squared distance is never negative, so its bits order as the
     // number does: one integer comparison a pair, without branching on floats.
-    SortSmall(hitScratch, [](const SphereHit& a, const SphereHit& b) { return OrderKey(a) < OrderKey(b); });
+    SortSmall(hitScratch, OrderKey);
 }
 
 // Drops the hits that do not count, answering again where the last answers do not stand.
