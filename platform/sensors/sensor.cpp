@@ -105,20 +105,17 @@ void Sensor::OnEnable() {
     }
 }
 
-void Sensor::Unlink() {
+// Leaves the siblings and the refresher: what disabling does, and destroying without disabling first.
+void Sensor::Detach() {
     for (std::uint8_t i = 0; i < siblingCount; ++i) {
         Sensor& other = *siblings[i];
-        auto* const end = other.siblings.begin() + other.siblingCount;
-        auto* const at = std::find(other.siblings.begin(), end, this);
+        const auto end = other.siblings.begin() + other.siblingCount;
+        const auto at = std::find(other.siblings.begin(), end, this);
         if (at == end) continue;
         *at = *(end - 1);
         --other.siblingCount;
     }
     siblingCount = 0;
-}
-
-void Sensor::OnDisable() {
-    Unlink();
     if (refresher != nullptr) {
         std::vector<Sensor*>& list = refresher->sensors;
         list[refresherSlot] = list.back();
@@ -126,6 +123,10 @@ void Sensor::OnDisable() {
         list.pop_back();
         refresher = nullptr;
     }
+}
+
+void Sensor::OnDisable() {
+    Detach();
     Cleared();
     world = nullptr;
     transform = nullptr;
@@ -133,7 +134,7 @@ void Sensor::OnDisable() {
 
 // The engine's teardown destroys components without disabling them first (its services go after them).
 Sensor::~Sensor() {
-    if (world != nullptr) OnDisable();
+    Detach();
 }
 
 // Every read but the inline one of a list that still holds.

@@ -5,7 +5,8 @@
 // A query asks the physics query index for the colliders near the volume and tests their shapes exactly; it
 // never walks the scene. The list is cached until physics changes (a step, a collider entering, leaving or
 // reshaped) or the volume moves, so asking several times a frame costs one query; range sensors on one
-// object with the same filters that are read every step share one query at the largest range. A detected
+// object with the same filters that are read every step share one query at the largest range, and the first
+// read of a range sensor after physics changed refreshes every range sensor read in the last step. A detected
 // object that is destroyed or deactivated drops out at once (its colliders leave the world when it does).
 // Distances are measured from the volume's centre to each object's position; the sensor's own object is never
 // detected.
@@ -106,7 +107,7 @@ private:
     bool Answer(const SceneObject& object, int id, const Proof* known);  // true: it has one
     void Fill(float radius, const Vector3& origin);
     bool SharesQueriesWith(const Sensor& other) const;
-    void Unlink();
+    void Detach();
     void RefreshAll();
 
     // What every read checks, kept together after `sphereRange`: a unit's sensors are read after the frame's
