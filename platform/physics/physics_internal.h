@@ -251,9 +251,15 @@ private:
         std::vector<IndexEntry> wide;     // wider than kWideBody: few, always scanned
         float maxWidth = 0.0f;            // of `entries` along x, as of the last sort
         bool unsorted = false;
+        // As of the last sort: where along the list an x falls if the entries' starts were spread evenly
+        // between the first and the last, the guess a scan starts from.
+        float firstX = 0.0f;
+        float guessScale = 0.0f;  // entries per world unit
     };
     static IndexEntry EntryOf(PhysicsBody& body);  // also refreshes the body's bounds
     static IndexBounds BoundsOf(const IndexEntry& entry);
+    // The first of the bounds in [first, last) starting at `from` or after.
+    static const IndexBounds* LowerBound(const IndexBounds* first, const IndexBounds* last, float from);
     template <class Test>
     void ScanIndex(const Vector3& min, const Vector3& max, std::uint32_t layerMask, bool triggers,
                    Test&& test);

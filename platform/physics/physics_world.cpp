@@ -977,6 +977,21 @@ void PhysicsWorld::Impl::SortLayer(LayerIndex& layer) {
     }
     layer.maxWidth = width;
     layer.unsorted = false;
+    if (bounds.empty()) return;
+    layer.firstX = bounds.front().min.x;
+    const float span = bounds.back().min.x - layer.firstX;
+    layer.guessScale = span > 0.0f ? static_cast<float>(bounds.size() - 1) / span : 0.0f;
+}
+
+// Which way a binary search's steps go is as good as random: this one picks with a conditional move.
+const PhysicsWorld::Impl::IndexBounds* PhysicsWorld::Impl::LowerBound(const IndexBounds* first,
+                                                                      const IndexBounds* last, float from) {
+    for (auto n = static_cast<std::size_t>(last - first); n > 1;) {
+        const std::size_t half = n / 2;
+        first = first[half - 1].min.x < from ? first + half : first;
+        n -= half;
+    }
+    return first != last && first->min.x < from ? first + 1 : first;
 }
 
 // Calls `test` with every entry of the masked layers whose bounds meet [min, max].
@@ -994,14 +1009,21 @@ void PhysicsWorld::Impl::ScanIndex(const Vector3& min, const Vector3& max, std::
         const float from = min.x - layer.maxWidth;  // no entry starting before this can reach the query
         const IndexBounds* const begin = layer.bounds.data();
         const IndexBounds* const end = begin + layer.bounds.size();
-        // Which way a binary search's steps go is as good as random: this one picks with a conditional move.
-        const IndexBounds* b = begin;
-        for (std::size_t n = layer.bounds.size(); n > 1;) {  // the first entry starting at `from` or after
-            const std::size_t half = n / 2;
-            b = b[half - 1].min.x < from ? b + half : b;
-            n -= half;
+        // The first entry starting at `from` or after: a few steps from where an even spread puts it, or a
+        // binary search on the side it lies when the entries bunch up.
+        constexpr int kSteps = 3;
+        const float guess = (from - layer.firstX) * layer.guessScale;
+        const IndexBounds* b = guess <= 0.0f ? begin
+                               : guess >= static_cast<float>(end - begin)
+                                   ? end
+                                   : begin + static_cast<std::ptrdiff_t>(guess);
+        if (b != begin && (b - 1)->min.x >= from) {
+            for (int k = 0; k < kSteps && b != begin && (b - 1)->min.x >= from; ++k) --b;
+            if (b != begin && (b - 1)->min.x >= from) b = LowerBound(begin, b, from);
+        } else {
+            for (int k = 0; k < kSteps && b != end && b->min.x < from; ++k) ++b;
+            if (b != end && b->min.x < from) b = LowerBound(b, end, from);
         }
-        if (b != end && b->min.x < from) ++b;
         // z first: along x the entries are in the query's range already, and a level's bodies share heights.
         for (; b != end && b->min.x <= max.x; ++b)
             if (b->min.z <= max.z && b->max.z >= min.z && b->max.x >= min.x && b->min.y <= max.y &&
