@@ -165,12 +165,12 @@ void Sensor::RefreshAll() {
     // Reading the sensors in a row, each is fetched before its turn, in two hops: its own fields, then the
     // transform they point at.
     constexpr std::size_t kAhead = 3;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + kAhead < list.size()) {
-            __builtin_prefetch(&list[i + kAhead]->sphereRange);
-            __builtin_prefetch(&list[i + kAhead]->siblings);
-        }
-        if (i + kAhead - 1 < list.size()) __builtin_prefetch(list[i + kAhead - 1]->transform);
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Sensor& ahead = *list[std::min(i + kAhead, count - 1)];  // the last ones fetch the last again
+        __builtin_prefetch(&ahead.sphereRange);
+        __builtin_prefetch(&ahead.siblings);
+        __builtin_prefetch(list[std::min(i + kAhead - 1, count - 1)]->transform);
         Sensor& sensor = *list[i];
         if (sensor.sphereRange <= 0.0f || sensor.readStep < step - 1 ||
             sensor.cachedEpoch == refresher->epoch)

@@ -56,9 +56,10 @@ public:
     // Nearest first (equal distances: the older object first), each object once; empty while the sensor is
     // disabled. The pointers are valid until the end of the frame.
     const std::vector<SceneObject*>& Detected() {
-        // Inline, the read game code repeats every frame: a range sensor whose list still holds.
-        if (world != nullptr && sphereRange > 0.0f && cachedEpoch == world->QueryEpoch() &&
-            sphereRange == cachedRange && transform->ChangeCount() == cachedMoves &&
+        // Inline, the read game code repeats every frame: a range sensor whose list still holds (only a range
+        // sensor's list is filled at a range, always above 0).
+        if (world != nullptr && cachedEpoch == world->QueryEpoch() && sphereRange == cachedRange &&
+            transform->ChangeCount() == cachedMoves &&
             (requirement == nullptr || cachedReleases == HandleTable::ReleaseCount())) {
             readStep = world->StepCount();
             return detected;
