@@ -233,7 +233,7 @@ inline void Sensor::Collect() {
     if (requirement == nullptr || AnswersStand() != 0) Recount();
     // Nearest first, then the older object. A squared distance is never negative, so its bits order as the
     // number does: one integer comparison a pair, without branching on floats.
-    SortSmall(hitScratch, OrderKey);
+    SortSmall(hitScratch, [](const SphereHit& hit) { return OrderKey(hit); });
 }
 
 // Drops the hits that do not count, answering again where the last answers do not stand.
@@ -323,8 +323,8 @@ bool Sensor::Answer(const SceneObject& object, int id, const Proof* known) {
     return !answer.IsUnset();
 }
 
-// This sensor's list from the query's candidates, nearest first: those within `radius` (all when negative)
-// that pass its filter.
+// This sensor's list from the query's hits, nearest first: those within `radius` (all when negative) that
+// pass its filter.
 inline void Sensor::Fill(float radius, const Vector3& origin) {
     detected.clear();
     const SceneObject* last = nullptr;  // the last one listed: an object's colliders come one after another
