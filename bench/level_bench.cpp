@@ -26,63 +26,64 @@ double Since(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-void Report(benchmark::State& state, const Bench::CombatLevel& level, std::uint64_t allocations,
-            std::int64_t frames, std::int64_t entries, std::int64_t arrivals) {
-    const auto perFrame = [frames](double value) { return value / static_cast<double>(frames); };
-    state.counters["allocs_per_frame"] = perFrame(static_cast<double>(allocations));
-    state.counters["units"] = level.Units();
-    state.counters["bodies"] = level.Bodies();
-    state.counters["trigger_entries_per_frame"] =
-        perFrame(static_cast<double>(level.TriggerEntries() - entries));
-    state.counters["arrivals_per_frame"] = perFrame(static_cast<double>(level.Arrivals() - arrivals));
-}
+// A level warmed up and the counts a run of its frames reports.
+struct LevelRun {
+    explicit LevelRun(int scale) : level(engine, scale) {}
+    void Report(benchmark::State& state) const {
+        const auto perFrame = [this](double value) { return value / static_cast<double>(frames); };
+        state.counters["allocs_per_frame"] = perFrame(static_cast<double>(allocations));
+        state.counters["units"] = level.Units();
+        state.counters["bodies"] = level.Bodies();
+        state.counters["trigger_entries_per_frame"] =
+            perFrame(static_cast<double>(level.TriggerEntries() - entries));
+        state.counters["arrivals_per_frame"] = perFrame(static_cast<double>(level.Arrivals() - arrivals));
+    }
 
-// Runs whole frames stage by stage and times one part of each.
-void BM_LevelPart(benchmark::State& state, Part part, int scale) {
     Platform::Engine engine;
-    Bench::CombatLevel level(engine, scale);
+    Bench::CombatLevel level;
     const std::int64_t entries = level.TriggerEntries();
     const std::int64_t arrivals = level.Arrivals();
     std::uint64_t allocations = 0;
     std::int64_t frames = 0;
+};
+
+// Runs whole frames stage by stage and times one part of each.
+void BM_LevelPart(benchmark::State& state, Part part, int scale) {
+    LevelRun run(scale);
+    Bench::CombatLevel& level = run.level;
     std::size_t found = 0;
     std::int64_t awake = 0;
     // Runs one stage; times it (and counts its allocations) when it is the part this benchmark measures.
-    const auto stage = [&](Part which, auto&& run) {
+    const auto stage = [&](Part which, auto&& work) {
         const auto start = std::chrono::steady_clock::now();
         const std::uint64_t before = Bench::AllocationCount();
-        run();
+        work();
         if (part != which) return;
         state.SetIterationTime(Since(start));
-        allocations += Bench::AllocationCount() - before;
+        run.allocations += Bench::AllocationCount() - before;
     };
     for (auto _ : state) {
         level.BeginFrame();
         stage(Part::Crowd, [&] { level.StepCrowd(); });
         stage(Part::Physics, [&] { level.StepPhysics(); });
         stage(Part::Sensors, [&] { found = level.ReadSensors(); });
-        ++frames;
+        ++run.frames;
         awake += level.RagdollAwake() ? 1 : 0;
     }
-    state.counters["ragdoll_awake"] = static_cast<double>(awake) / static_cast<double>(frames);
-    Report(state, level, allocations, frames, entries, arrivals);
+    state.counters["ragdoll_awake"] = static_cast<double>(awake) / static_cast<double>(run.frames);
+    run.Report(state);
     if (part == Part::Sensors) state.counters["detected_per_frame"] = static_cast<double>(found);
 }
 // The engine's own frame: the units' Update reads the sensors, then navigation and physics run.
 void BM_LevelFrame(benchmark::State& state, int scale) {
-    Platform::Engine engine;
-    Bench::CombatLevel level(engine, scale);
-    const std::int64_t entries = level.TriggerEntries();
-    const std::int64_t arrivals = level.Arrivals();
-    std::uint64_t allocations = 0;
-    std::int64_t frames = 0;
+    LevelRun run(scale);
     for (auto _ : state) {
         Bench::AllocationScope scope;
-        level.Frame();
-        allocations += scope.Count();
-        ++frames;
+        run.level.Frame();
+        run.allocations += scope.Count();
+        ++run.frames;
     }
-    Report(state, level, allocations, frames, entries, arrivals);
+    run.Report(state);
 }
 // A ray from a camera above the level down through a point of the floor, as a touch on the ground casts one:
 // the cost of one ray cast among the level's bodies (units, walls, triggers and the ground).

@@ -72,16 +72,9 @@ void SpriteFadeProcess::SetInfo(Platform::Graphic* _spriteRenderer, float _toAlp
 }
 
 void SpriteFadeProcess::Update(float dt) {
-    switch (StepDelayed(t, isDelaying, delay, duration, dt)) {
-        case DelayedStep::Delaying:
-            break;
-        case DelayedStep::Running:
-            TimeUpdated();
-            break;
-        case DelayedStep::Finished:
-            SetState(ProcessState::TERMINATED);
-            break;
-    }
+    StepDelayed(
+        t, isDelaying, delay, duration, dt, [this] { TimeUpdated(); },
+        [this] { SetState(ProcessState::TERMINATED); });
 }
 
 void SpriteFadeProcess::TimeUpdated() {

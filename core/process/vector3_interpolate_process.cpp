@@ -20,16 +20,9 @@ void Vector3InterpolateProcess::SetInfo(const Platform::Vector3& _fromVector3,
 }
 
 void Vector3InterpolateProcess::Update(float dt) {
-    switch (StepDelayed(t, isDelaying, delay, duration, dt)) {
-        case DelayedStep::Delaying:
-            break;
-        case DelayedStep::Running:
-            TimeUpdated();
-            break;
-        case DelayedStep::Finished:
-            SetState(ProcessState::TERMINATED);
-            break;
-    }
+    StepDelayed(
+        t, isDelaying, delay, duration, dt, [this] { TimeUpdated(); },
+        [this] { SetState(ProcessState::TERMINATED); });
 }
 
 void Vector3InterpolateProcess::TimeUpdated() {

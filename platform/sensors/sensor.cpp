@@ -140,21 +140,17 @@ Sensor::~Sensor() {
 // Every read but the inline one of a list that still holds.
 const std::vector<SceneObject*>& Sensor::Requery() {
     if (world == nullptr) return Cleared();
-    const bool heldLive = requirement == nullptr || cachedReleases == HandleTable::ReleaseCount();
     if (sphereRange >= 0.0f) {
         if (sphereRange == 0.0f) return Cleared();
         if (refresher->epoch != world->QueryEpoch()) RefreshAll();
-        const Vector3 origin = transform->Position();
         readStep = world->StepCount();
-        if (cachedEpoch != world->QueryEpoch() || origin != cachedOrigin || sphereRange != cachedRange ||
-            !heldLive)
-            QuerySphere(origin);
+        if (!SphereListHolds()) QuerySphere(transform->Position());
         return detected;
     }
     ShapePose shape;
     if (!QueryVolume(shape)) return Cleared();
     readStep = world->StepCount();
-    if (cachedEpoch != world->QueryEpoch() || shape != cachedShape || !heldLive) QueryShape(shape);
+    if (cachedEpoch != world->QueryEpoch() || shape != cachedShape || !ReleasesStand()) QueryShape(shape);
     return detected;
 }
 
@@ -184,7 +180,7 @@ void Sensor::RefreshAll() {
 // this step or the last, as game code reads its sensors every frame; a sensor read now and then is not worth
 // a larger query.
 bool Sensor::SharesQueriesWith(const Sensor& other) const {
-    return other.sphereRange > 0.0f && other.world == world && other.layerMask == layerMask &&
+    return other.sphereRange > 0.0f && other.layerMask == layerMask &&
            other.detectTriggers == detectTriggers && other.requirement == requirement &&
            other.readStep >= world->StepCount() - 1;
 }
@@ -203,10 +199,10 @@ void Sensor::QuerySphere(const Vector3& origin) {
     world->OverlapSphere(origin, radius, LayerMask(),
                          detectTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore, hitScratch);
     Collect();
-    Fill(sphereRange, origin);
+    Fill(sphereRange);
     cachedRange = sphereRange;
     for (std::size_t i = 0; i < memberCount; ++i) {
-        members[i]->Fill(members[i]->sphereRange, origin);
+        members[i]->Fill(members[i]->sphereRange);
         members[i]->cachedRange = members[i]->sphereRange;
     }
 }
@@ -216,7 +212,7 @@ void Sensor::QueryShape(const ShapePose& shape) {
     world->OverlapHits(shape, LayerMask(), detectTriggers ? QueryTriggers::Collide : QueryTriggers::Ignore,
                        hitScratch);
     Collect();
-    Fill(-1.0f, shape.centre);
+    Fill(-1.0f);
     cachedShape = shape;
 }
 
@@ -325,7 +321,7 @@ bool Sensor::Answer(const SceneObject& object, int id, const Proof* known) {
 
 // This sensor's list from the query's hits, nearest first: those within `radius` (all when negative) that
 // pass its filter.
-inline void Sensor::Fill(float radius, const Vector3& origin) {
+inline void Sensor::Fill(float radius) {
     detected.clear();
     const SceneObject* last = nullptr;  // the last one listed: an object's colliders come one after another
     for (const SphereHit& hit : hitScratch) {
@@ -336,8 +332,7 @@ inline void Sensor::Fill(float radius, const Vector3& origin) {
     }
     cachedEpoch = world->QueryEpoch();
     cachedReleases = HandleTable::ReleaseCount();  // every required component found was alive then
-    cachedOrigin = origin;
-    cachedMoves = transform->ChangeCount();  // read after the origin was: the transform is clean
+    cachedMoves = transform->ChangeCount();        // read after the origin was: the transform is clean
 }
 
 bool Sensor::IsDetected(const SceneObject* object) {

@@ -56,11 +56,8 @@ public:
     // Nearest first (equal distances: the older object first), each object once; empty while the sensor is
     // disabled. The pointers are valid until the end of the frame.
     const std::vector<SceneObject*>& Detected() {
-        // Inline, the read game code repeats every frame: a range sensor whose list still holds (only a range
-        // sensor's list is filled at a range, always above 0).
-        if (world != nullptr && cachedEpoch == world->QueryEpoch() && sphereRange == cachedRange &&
-            transform->ChangeCount() == cachedMoves &&
-            (requirement == nullptr || cachedReleases == HandleTable::ReleaseCount())) {
+        // Inline, the read game code repeats every frame: a range sensor whose list still holds.
+        if (world != nullptr && SphereListHolds()) {
             readStep = world->StepCount();
             return detected;
         }
@@ -100,13 +97,21 @@ private:
     void SetRequirement(Requirement test);
     const std::vector<SceneObject*>& Cleared();
     const std::vector<SceneObject*>& Requery();
+    // While enabled. Only a range sensor's list is filled at a range, always above 0.
+    bool SphereListHolds() const {
+        return cachedEpoch == world->QueryEpoch() && sphereRange == cachedRange &&
+               transform->ChangeCount() == cachedMoves && ReleasesStand();
+    }
+    bool ReleasesStand() const {
+        return requirement == nullptr || cachedReleases == HandleTable::ReleaseCount();
+    }
     void QuerySphere(const Vector3& origin);
     void QueryShape(const ShapePose& shape);
     void Collect();
     void Recount();
     int AnswersStand();
     bool Answer(const SceneObject& object, int id, const Proof* known);  // true: it has one
-    void Fill(float radius, const Vector3& origin);
+    void Fill(float radius);
     bool SharesQueriesWith(const Sensor& other) const;
     void Detach();
     void RefreshAll();
@@ -120,8 +125,7 @@ private:
     // then can a required component have been destroyed on its own (a destroyed or deactivated object's
     // colliders leave the world, which moves the epoch).
     std::uint64_t cachedReleases = 0;
-    std::int64_t readStep = -2;  // the physics step in which Detected() was last called
-    Vector3 cachedOrigin{0.0f};
+    std::int64_t readStep = -2;     // the physics step in which Detected() was last called
     float cachedRange = 0.0f;       // sphere sensors: the range the list was filled at
     std::uint32_t cachedMoves = 0;  // the transform's ChangeCount() then: unchanged, it has not moved
     std::int32_t layerMask = -1;    // layer bits; -1: every layer
