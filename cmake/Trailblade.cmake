@@ -12,6 +12,19 @@ if(TB_SANITIZE)
   target_link_options(tb_options INTERFACE -fsanitize=address,undefined)
 endif()
 target_include_directories(tb_options INTERFACE ${CMAKE_SOURCE_DIR})
+
+# TB_ASSERT (platform/log/assert.h): on in debug and sanitizer builds, compiled out in release ones.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug" OR TB_SANITIZE)
+  set(tb_asserts_default ON)
+else()
+  set(tb_asserts_default OFF)
+endif()
+option(TB_ASSERTS "Check programmer errors with TB_ASSERT (abort with file:line)" ${tb_asserts_default})
+if(TB_ASSERTS)
+  target_compile_definitions(tb_options INTERFACE TB_ASSERTS=1)
+else()
+  target_compile_definitions(tb_options INTERFACE TB_ASSERTS=0)
+endif()
 target_compile_definitions(tb_options INTERFACE TB_SOURCE_ASSET_DIR="${CMAKE_SOURCE_DIR}/assets")
 
 # Several people work in one tree: a room whose listed sources are not all there yet (work in progress), or that

@@ -53,6 +53,17 @@ const std::string& FastPool::Name() const {
     return prefab != nullptr ? prefab->Name() : none;
 }
 
+void FastPool::VisitFields(Platform::FieldVisitor& v) {
+    v.Field("sourcePrefab", sourcePrefab);
+    v.Field("Capacity", Capacity);
+    v.Field("PreloadCount", PreloadCount);
+    v.Field("NotificationType", NotificationType);
+    v.Field("WarmOnLoad", WarmOnLoad);
+    v.Field("ParentOnCache", ParentOnCache);
+    v.Field("useCustomID", useCustomID);
+    v.Field("customID", customID);
+}
+
 bool FastPool::Init(Transform* rootTransform) {
     SceneObject* prefab = sourcePrefab.Get();
     if (prefab == nullptr) {
@@ -113,6 +124,12 @@ void FastPool::FastDestroy(SceneObject* sceneObject) {
         Log::Warning("Attempt to destroy a null object");
         return;
     }
+    // Cached twice, it would later be handed out twice.
+    for (const Platform::Ref<SceneObject>& entry : cache)
+        if (entry == sceneObject) {
+            Log::Warning("Attempt to return an object already cached: " + sceneObject->Name());
+            return;
+        }
     if (Capacity > 0 && Cached() >= Capacity) {
         if (Platform::Engine* engine = sceneObject->GetEngine()) engine->Destroy(sceneObject);
         return;

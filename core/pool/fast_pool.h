@@ -1,7 +1,8 @@
 #pragma once
 // One pool of scene objects cloned from one template. A returned object is deactivated and stacked; the next
 // request reuses the most recently returned one instead of cloning again. The pool keeps no list of the
-// objects it has handed out and does not check where a returned object came from.
+// objects it has handed out and does not check where a returned object came from; an object returned while
+// it is cached already is refused with a warning.
 
 #include <string>
 #include <vector>
@@ -74,7 +75,8 @@ private:
     bool isValid = false;
 
 public:
-    // Editor data.
+    // Editor data, the fields of a pool record (the manager's predefined pools are a list of them).
+    void VisitFields(Platform::FieldVisitor& v);
     Platform::Ref<Platform::SceneObject> sourcePrefab;
     int Capacity = 0;      // cached objects kept at most; 0 or less is no limit
     int PreloadCount = 0;  // clones made by Init, and the cache's initial room

@@ -277,6 +277,22 @@ TEST_F(FastPoolTest, ManuallyDestroyedCachedEntriesAreSkippedWithOneWarningEach)
     EXPECT_EQ(capture.Texts(LogLevel::Warning), (std::vector<std::string>{warning, warning}));
 }
 
+TEST_F(FastPoolTest, AnObjectReturnedTwiceIsCachedOnceAndNeverHandedOutTwice) {
+    FastPool* pool = MakePool(PoolItemNotificationType::Interface);
+    SceneObject* o = pool->FastInstantiate(nullptr);
+    pool->FastDestroy(o);
+    LogCapture capture;
+    pool->FastDestroy(o);
+    EXPECT_EQ(capture.Texts(LogLevel::Warning),
+              (std::vector<std::string>{"Attempt to return an object already cached: " + o->Name()}));
+    EXPECT_EQ(pool->Cached(), 1);
+    EXPECT_EQ(Probe(o)->interfaceReturned, 1);
+    EXPECT_EQ(pool->FastInstantiate(nullptr), o);
+    SceneObject* next = pool->FastInstantiate(nullptr);
+    EXPECT_NE(next, o);
+    EXPECT_TRUE(o->ActiveInHierarchy());
+}
+
 TEST_F(FastPoolTest, ClearCacheDestroysAtOnceAndThePoolStaysUsable) {
     FastPool* pool = FastPoolManager::CreatePool(prefab, true, 3, 0);
     pool->ClearCache();

@@ -1,12 +1,16 @@
 #pragma once
 // The subscribers of a process's notification (its terminate callback, a count-down's tick): called in the
 // order they subscribed. Subscribing returns an id that unsubscribes. A call reaches those subscribed when it
-// began; one unsubscribed during the call is skipped from then on. Calling allocates nothing.
+// began; one unsubscribed during the call is skipped from then on. Calling allocates nothing. A list must not
+// be destroyed by one of its own callbacks (a process's owner destroyed at once from its terminate
+// callback): the running callback would go with it. Destroy the owner at the end of the frame instead.
 
 #include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "platform/log/assert.h"
 
 namespace Nimbra::Core::Runtime::Process {
 
@@ -15,6 +19,11 @@ class CallbackList {
 public:
     using Callback = std::function<void(Args...)>;
     using Id = std::uint32_t;  // 0 is no subscription
+
+    CallbackList() = default;
+    CallbackList(const CallbackList&) = delete;
+    CallbackList& operator=(const CallbackList&) = delete;
+    ~CallbackList() { TB_ASSERT_MSG(calling == 0, "a callback list destroyed by one of its own callbacks"); }
 
     Id Add(Callback callback) {
         if (!callback) return 0;

@@ -7,6 +7,7 @@
 #include "core/process/fade_in_process.h"
 #include "core/process/fade_out_process.h"
 #include "core/process/process_manager.h"
+#include "core/process/process_rythmer.h"
 #include "core/process/sprite_fade_process.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
@@ -100,6 +101,35 @@ TEST(SpriteFadeProcess, CancelsItselfOnceTheSpriteIsGone) {
     Platform::LogCapture capture;
     manager.UpdateProcesses(0.25f);
     EXPECT_EQ(capture.Texts(Platform::LogLevel::Info), (std::vector<std::string>{"count down Cancel"}));
+    EXPECT_TRUE(manager.Processes().empty());
+}
+
+// Fades its own graphic through the scene's rythmer, holding the fade as a member.
+class FadingPanel : public Platform::Behaviour {
+public:
+    void Start() override {
+        fade = std::make_unique<FadeInProcess>(1.0f, GetSceneObject()->GetComponent<Graphic>());
+        rythmer->GetProcessManager()->LaunchProcess(fade.get());
+    }
+    ProcessRythmer* rythmer = nullptr;
+    std::unique_ptr<FadeInProcess> fade;
+};
+
+TEST(FadeOwner, DestroyedInTheMiddleOfAFadeTakesItOutOfTheManager) {
+    Platform::Engine engine;
+    auto* rythmer = engine.CreateObject("rythmer")->AddComponent<ProcessRythmer>();
+    Platform::SceneObject* panel = engine.CreateObject("panel");
+    auto* graphic = panel->AddComponent<Graphic>();
+    panel->AddComponent<FadingPanel>()->rythmer = rythmer;
+    const ProcessManager& manager = *rythmer->GetProcessManager();
+    engine.Frame(0.25f);
+    engine.Frame(0.25f);
+    EXPECT_FLOAT_EQ(graphic->Alpha(), 0.5f);
+    ASSERT_EQ(manager.Processes().size(), 1u);
+    engine.Destroy(panel);
+    engine.Frame(0.25f);  // the panel, and its fade with it, go at the end of this frame
+    EXPECT_TRUE(manager.Processes().empty());
+    for (int i = 0; i < 4; ++i) engine.Frame(0.25f);  // the manager runs on, touching nothing of it
     EXPECT_TRUE(manager.Processes().empty());
 }
 

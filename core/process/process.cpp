@@ -1,11 +1,16 @@
 #include "core/process/process.h"
 
+#include "core/process/process_manager.h"
 #include "platform/log/log.h"
 
 namespace Nimbra::Core::Runtime::Process {
 
 Process::Process() {
     attached.reserve(5);
+}
+
+Process::~Process() {
+    if (manager != nullptr) manager->Forget(this);
 }
 
 void Process::Start() {

@@ -5,7 +5,8 @@
 // Update.
 //
 // The manager does not own its processes: whoever launches one keeps it alive (a member, a unique_ptr, a
-// MemoryPool) until the manager has dropped it, that is until the end of the pass in which it ended.
+// MemoryPool). A process destroyed while a manager lists or queues it leaves that manager (its owner died in
+// the middle of a fade); one attached to another process must live until it is launched.
 
 #include <functional>
 #include <vector>
@@ -15,12 +16,14 @@
 
 namespace Nimbra::Core::Runtime::Process {
 
+class ProcessManager;
+
 class Process {
 public:
     using OnTerminateCallback = std::function<void()>;
 
     Process();
-    virtual ~Process() = default;
+    virtual ~Process();  // leaves the manager that lists it
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
 
@@ -47,8 +50,10 @@ public:
     void Attach(Process* process);
 
 private:
+    friend class ProcessManager;
     ProcessState state = ProcessState::CREATED;
     std::vector<Process*> attached;
+    ProcessManager* manager = nullptr;  // the one listing or queueing it; a process runs in one at a time
 };
 
 }  // namespace Nimbra::Core::Runtime::Process

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/process/callback_list.h"
 #include "core/process/process_rythmer.h"
+#include "platform/log/assert.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
 
@@ -167,6 +169,76 @@ TEST_F(ProcessPass, ANullProcessIsRefusedWithOneLine) {
                                                        "Process.Attach: the attached process is null"}));
     EXPECT_TRUE(manager.Processes().empty());
     EXPECT_TRUE(a.Attached().empty());
+}
+
+// Lifetimes: processes the launcher destroys while the manager still lists or queues them.
+TEST_F(ProcessPass, ProcessesDestroyedDuringAPassAreNotReachedAgain) {
+    auto later = std::make_unique<Probe>(journal, "later");
+    auto self = std::make_unique<Probe>(journal, "self");
+    a.onUpdate = [&] { later.reset(); };
+    self->onUpdate = [&] { self.reset(); };
+    for (Process* p :
+         {static_cast<Process*>(&a), static_cast<Process*>(later.get()), static_cast<Process*>(self.get())})
+        manager.LaunchProcess(p);
+    Take();
+    manager.UpdateProcesses(0.1f);
+    EXPECT_EQ(Take(), (Strings{"a.update", "self.update"}));
+    EXPECT_EQ(manager.Processes(), (std::vector<Process*>{&a}));
+    manager.UpdateProcesses(0.1f);
+    EXPECT_EQ(Take(), (Strings{"a.update"}));
+}
+
+TEST_F(ProcessPass, AProcessDestroyedInItsEndStepRunsNoCallbackAndLaunchesNothing) {
+    auto p = std::make_unique<Probe>(journal, "p");
+    p->EndOnUpdate(1);
+    p->Listen("callback");
+    p->Attach(&b);
+    p->onTerminate = [&] { p.reset(); };
+    manager.LaunchProcess(p.get());
+    Take();
+    manager.UpdateProcesses(0.1f);
+    EXPECT_EQ(Take(), (Strings{"p.update", "p.terminate"}));
+    EXPECT_TRUE(manager.Processes().empty());
+    manager.UpdateProcesses(0.1f);
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(ProcessPass, AQueuedProcessDestroyedBeforeItsLaunchIsSkipped) {
+    auto queued = std::make_unique<Probe>(journal, "queued");
+    a.EndOnUpdate(1);
+    a.Attach(queued.get());
+    a.Attach(&b);
+    c.onUpdate = [&] { queued.reset(); };  // after a ended in this pass, before the launches
+    manager.LaunchProcess(&a);
+    manager.LaunchProcess(&c);
+    Take();
+    manager.UpdateProcesses(0.1f);
+    EXPECT_EQ(Take(), (Strings{"a.update", "a.terminate", "c.update", "b.begin"}));
+    EXPECT_EQ(manager.Processes(), (std::vector<Process*>{&c, &b}));
+}
+
+TEST_F(ProcessPass, AManagerDestroyedFirstIsForgottenByItsProcesses) {
+    auto first = std::make_unique<ProcessManager>();
+    auto p = std::make_unique<Probe>(journal, "p");
+    first->LaunchProcess(p.get());
+    first.reset();
+    manager.LaunchProcess(p.get());  // free to run elsewhere now
+    EXPECT_TRUE(Runs(*p));
+    p.reset();
+    EXPECT_TRUE(manager.Processes().empty());
+}
+
+TEST_F(ProcessPass, AProcessRunsInOneManagerAtATime) {
+    manager.LaunchProcess(&a);
+    ProcessManager other;
+#if TB_ASSERTS
+    EXPECT_DEATH(other.LaunchProcess(&a), "a process runs in one manager at a time");
+#else
+    other.LaunchProcess(&a);
+    EXPECT_EQ(capture.Texts(LogLevel::Error),
+              (Strings{"ProcessManager.LaunchProcess: the process runs in another manager"}));
+    EXPECT_TRUE(other.Processes().empty());
+#endif
 }
 
 TEST(CallbackList, ACallReachesThoseSubscribedWhenItBegan) {

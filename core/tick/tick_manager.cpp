@@ -17,6 +17,16 @@ using Platform::Log;
 // TickManager
 // -----------------------------------------------------------------------------------------------------
 
+ITickable::~ITickable() {
+    if (tickManager != nullptr) tickManager->Forget(this);
+}
+
+TickManager::~TickManager() {
+    for (auto& [id, list] : tickableDict)
+        for (ITickable* tickable : list)
+            if (tickable->tickManager == this) tickable->tickManager = nullptr;
+}
+
 void TickManager::Init() {
     keyList = {};
     keyList.reserve(1000);
@@ -39,6 +49,7 @@ void TickManager::AddTickable(ITickable* tickable) {
         keyList.push_back(id);
     }
     it->second.push_back(tickable);
+    tickable->tickManager = this;
     tickable->SetListIndex(static_cast<std::int32_t>(it->second.size()) - 1);
 }
 
@@ -51,7 +62,22 @@ void TickManager::RemoveTickable(ITickable* tickable) {
         return;
     }
     std::vector<ITickable*>& list = it->second;
-    if (const auto at = std::find(list.begin(), list.end(), tickable); at != list.end()) list.erase(at);
+    const auto at = std::find(list.begin(), list.end(), tickable);
+    if (at == list.end()) return;
+    EraseAt(list, static_cast<std::size_t>(at - list.begin()));
+    if (tickable->tickManager == this && std::find(list.begin(), list.end(), tickable) == list.end())
+        tickable->tickManager = nullptr;
+}
+
+void TickManager::Forget(ITickable* tickable) {
+    for (auto& [id, list] : tickableDict)
+        for (std::size_t i = list.size(); i-- > 0;)
+            if (list[i] == tickable) EraseAt(list, i);
+}
+
+void TickManager::EraseAt(std::vector<ITickable*>& list, std::size_t at) {
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+    if (&list == stepping && at < steppingNext) --steppingNext;
 }
 
 void TickManager::Update() {
@@ -61,8 +87,10 @@ void TickManager::Update() {
         const auto it = tickableDict.find(keyList[k]);
         if (it == tickableDict.end() || Extensions::IListExtensions::IsNullOrEmpty(it->second)) continue;
         std::vector<ITickable*>& list = it->second;  // stays valid when other groups are added
-        for (std::size_t i = 0; i < list.size(); ++i) list[i]->OnTickableUpdated(dt);
+        stepping = &list;
+        for (steppingNext = 0; steppingNext < list.size();) list[steppingNext++]->OnTickableUpdated(dt);
     }
+    stepping = nullptr;
 }
 
 void RegisterTickComponents() {

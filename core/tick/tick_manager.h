@@ -5,7 +5,8 @@
 // later one. Made from the template "UpdateManager" when none is placed, kept alive across scene loads, and
 // woken before ordinary components (wake order -4997) so they find it when they enable.
 //
-// Tickables are kept by pointer: one removes itself before it dies (TickableBehaviour does so when disabled).
+// Tickables are kept by pointer: TickableBehaviour removes itself when disabled, and any tickable destroyed
+// while registered leaves at once, also in the middle of the step (no later one is skipped).
 
 #include <cstdint>
 #include <string_view>
@@ -22,6 +23,8 @@ public:
     static constexpr std::string_view FullName = "Nimbra.Core.Runtime.TickManager.TickManager";
     static constexpr SingletonAttribute singletonAttribute{"UpdateManager", true};
     static constexpr int WakeOrder = -4997;
+
+    ~TickManager() override;  // its tickables forget it
 
     // Makes the structures, each with room for 1000 entries.
     void Init() override;
@@ -41,8 +44,15 @@ public:
     std::vector<std::int32_t> keyList;  // group ids in order of first registration; never shrinks
 
 private:
+    friend class ITickable;
+    void Forget(ITickable* tickable);  // from ~ITickable: every registration of it
+    // Erases an entry, keeping the step on the tickable it was about to call.
+    void EraseAt(std::vector<ITickable*>& list, std::size_t at);
+
     std::unordered_map<std::int32_t, std::vector<ITickable*>> tickableDict;
     std::vector<ITickable*> tickableList;
+    std::vector<ITickable*>* stepping = nullptr;  // the group the step is in
+    std::size_t steppingNext = 0;                 // in `stepping`: the next tickable the step calls
 };
 
 // Registers TickManager (wake order -4997) and TickableBehaviour for templates.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,6 +115,46 @@ TEST_F(TickSteps, TickablesAddedDuringTheStepAreCalledIfTheirGroupIsNotBehind) {
     EXPECT_EQ(Take(), (Strings{"first", "second", "sameGroup", "newGroup"}));
     engine.Frame(kStep);
     EXPECT_EQ(Take(), (Strings{"first", "earlierGroup", "second", "sameGroup", "newGroup"}));
+}
+
+// Lifetimes: tickables that die while registered, also from inside the step.
+TEST_F(TickSteps, ATickableDestroyedWhileRegisteredLeavesItsGroup) {
+    Ticker a(journal, "A", 1), c(journal, "C", 1);
+    auto b = std::make_unique<Ticker>(journal, "B", 1);
+    manager->AddTickable(&a);
+    manager->AddTickable(b.get());
+    manager->AddTickable(b.get());  // twice: both go
+    manager->AddTickable(&c);
+    b.reset();
+    engine.Frame(kStep);
+    EXPECT_EQ(Take(), (Strings{"A", "C"}));
+    EXPECT_EQ(manager->TickableDict().at(1), (std::vector<ITickable*>{&a, &c}));
+}
+
+TEST_F(TickSteps, TickablesLeavingDuringTheStepMakeItSkipNoOther) {
+    auto first = std::make_unique<Ticker>(journal, "first", 1);
+    auto last = std::make_unique<Ticker>(journal, "last", 1);
+    Ticker removing(journal, "removing", 1), destroying(journal, "destroying", 1);
+    for (ITickable* t : std::initializer_list<ITickable*>{first.get(), &removing, &destroying, last.get()})
+        manager->AddTickable(t);
+    removing.then = [&] { manager->RemoveTickable(&removing); };
+    destroying.then = [&] {
+        first.reset();  // behind the step
+        last.reset();   // ahead of it
+    };
+    engine.Frame(kStep);
+    EXPECT_EQ(Take(), (Strings{"first", "removing", "destroying"}));
+    engine.Frame(kStep);
+    EXPECT_EQ(Take(), (Strings{"destroying"}));
+}
+
+TEST_F(TickSteps, AManagerDestroyedFirstIsForgottenByItsTickables) {
+    auto t = std::make_unique<Ticker>(journal, "T", 1);
+    manager->AddTickable(t.get());
+    engine.DestroyImmediate(manager->GetSceneObject());
+    engine.Frame(kStep);  // the manager's memory goes at the end of the frame
+    EXPECT_TRUE(Take().empty());
+    t.reset();  // must not reach the manager
 }
 
 TEST_F(TickSteps, ATickableBehaviourIsRegisteredExactlyWhileEnabled) {

@@ -100,11 +100,15 @@ public:
     int BodyCount() const;
     int TriggerOverlapCount() const;  // trigger pairs overlapping after the last step
 
-    // Engine side: components report their changes here.
-    class Impl;
-    Impl& Internal() { return *impl; }
+    class Impl;  // physics_internal.h
 
 private:
+    // Engine side: the physics components report their changes here; game code has no business calling it.
+    friend class Collider;
+    friend class Rigidbody;
+    friend class ConeTwistJoint;
+    Impl& Internal() { return *impl; }
+
     Engine& engine;
     std::unique_ptr<Impl> impl;
     double accumulator = 0.0;  // scaled seconds not yet stepped

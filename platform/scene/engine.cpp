@@ -1,8 +1,8 @@
 #include "platform/scene/engine.h"
 
 #include <algorithm>
-#include <cassert>
 
+#include "platform/log/assert.h"
 #include "platform/log/log.h"
 #include "platform/scene/component_registry.h"
 #include "platform/time/time.h"
@@ -115,8 +115,8 @@ SceneObject* Engine::CreateObject(std::string name, Transform* parent) {
 }
 
 SceneObject* Engine::CreateTemplateObject(std::string name, Transform* parent) {
-    assert((parent == nullptr || parent->GetSceneObject()->IsTemplate()) &&
-           "templates live apart from the scene");
+    TB_ASSERT_MSG(parent == nullptr || parent->GetSceneObject()->IsTemplate(),
+                  "templates live apart from the scene");
     SceneObject* object = NewObject(std::move(name), true);
     if (parent != nullptr && parent->GetSceneObject()->IsTemplate()) object->transform->Attach(parent, -1);
     return object;
@@ -250,7 +250,9 @@ void Engine::Reparent(SceneObject* object, Transform* newParent, bool worldPosit
     if (t->parent != nullptr) {
         t->Detach();
     } else if (!object->dormant) {
-        roots.erase(std::find(roots.begin(), roots.end(), object));
+        const auto root = std::find(roots.begin(), roots.end(), object);
+        TB_ASSERT_MSG(root != roots.end(), "a live object without a parent is a root");
+        if (root != roots.end()) roots.erase(root);
     }
     if (newParent != nullptr) {
         t->Attach(newParent, -1);
@@ -486,7 +488,7 @@ void Engine::DestroyObjectNow(SceneObject* object) {
 
 void Engine::Unregister(SceneObject* object) {
     const std::size_t index = object->ownerIndex;
-    assert(index < objects.size() && objects[index].get() == object);
+    TB_ASSERT(index < objects.size() && objects[index].get() == object);
     graveyard.push_back(std::move(objects[index]));
     if (index + 1 != objects.size()) {
         objects[index] = std::move(objects.back());

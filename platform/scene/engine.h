@@ -135,14 +135,17 @@ public:
     void RequestQuit() { quitRequested = true; }
     bool QuitRequested() const { return quitRequested; }
 
-    // Engine side, used by SceneObject, Behaviour and Transform.
+private:
+    // Engine side: scene objects and behaviours report their changes here. Game code goes through
+    // SceneObject::AddComponent / SetActive / SetLayer, Transform::SetParent and Behaviour::SetEnabled.
+    friend class SceneObject;
+    friend class Behaviour;
     void OnComponentAttached(SceneObject* object, Component* component);
     void RefreshActivation(SceneObject* root);
     void OnLayerChanged() { ++layerChanges; }
     void OnBehaviourEnabledChanged(Behaviour* behaviour);
     void Reparent(SceneObject* object, Transform* newParent, bool worldPositionStays);
 
-private:
     using RemapTable = std::unordered_map<const Object*, Object*>;
 
     SceneObject* NewObject(std::string name, bool dormant);
