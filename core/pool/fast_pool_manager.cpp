@@ -143,7 +143,6 @@ Platform::Routine FastPoolManager::CoDestroyPoolSlowly() {
 // ------------------------------------------------------------------------------------------------------
 
 void FastPoolManager::Awake() {
-    TakeEditorPools();
     if (instance.Get() != nullptr) {
         Log::Error("You cannot have more than one instance of FastPoolManager in the scene!");
         predefinedPools.clear();
@@ -171,33 +170,9 @@ void FastPoolManager::OnDestroy() {
     if (instance.Get() == this) instance = nullptr;
 }
 
-void FastPoolManager::TakeEditorPools() {
-    PredefinedLists& l = predefinedLists;
-    for (std::size_t i = 0; i < l.sourcePrefab.size(); ++i) {
-        FastPool pool;
-        pool.sourcePrefab = l.sourcePrefab[i];
-        if (i < l.capacity.size()) pool.Capacity = l.capacity[i];
-        if (i < l.preloadCount.size()) pool.PreloadCount = l.preloadCount[i];
-        if (i < l.notificationType.size()) pool.NotificationType = l.notificationType[i];
-        if (i < l.warmOnLoad.size()) pool.WarmOnLoad = l.warmOnLoad[i].value;
-        if (i < l.parentOnCache.size()) pool.ParentOnCache = l.parentOnCache[i].value;
-        if (i < l.useCustomID.size()) pool.useCustomID = l.useCustomID[i].value;
-        if (i < l.customID.size()) pool.customID = l.customID[i];
-        predefinedPools.push_back(std::move(pool));
-    }
-    l = PredefinedLists{};
-}
-
 void FastPoolManager::VisitFields(Platform::FieldVisitor& v) {
     Behaviour::VisitFields(v);
-    v.Field("predefinedPools.sourcePrefab", predefinedLists.sourcePrefab);
-    v.Field("predefinedPools.Capacity", predefinedLists.capacity);
-    v.Field("predefinedPools.PreloadCount", predefinedLists.preloadCount);
-    v.Field("predefinedPools.NotificationType", predefinedLists.notificationType);
-    v.Field("predefinedPools.WarmOnLoad", predefinedLists.warmOnLoad);
-    v.Field("predefinedPools.ParentOnCache", predefinedLists.parentOnCache);
-    v.Field("predefinedPools.useCustomID", predefinedLists.useCustomID);
-    v.Field("predefinedPools.customID", predefinedLists.customID);
+    v.Field("predefinedPools", predefinedPools);
 }
 
 }  // namespace Nimbra::Core::Runtime::Pool

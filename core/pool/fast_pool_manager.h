@@ -13,14 +13,6 @@
 
 namespace Nimbra::Core::Runtime::Pool {
 
-// A boolean as an element of an editor list (a std::vector<bool> has no addressable elements).
-struct PoolEditorFlag {
-    bool value = false;
-};
-inline Platform::FieldRef MakeFieldRef(PoolEditorFlag& flag) {
-    return {Platform::FieldKind::Bool, &flag.value};
-}
-
 class FastPoolManager : public Platform::Behaviour {
 public:
     using PoolMap = std::unordered_map<int, std::unique_ptr<FastPool>>;
@@ -61,15 +53,14 @@ public:
     void OnDestroy() override;
     void VisitFields(Platform::FieldVisitor& v) override;
 
-    // Editor data: the pools set up with the scene. Emptied when the manager starts. In files and copies
-    // they are described by the lists below, one per pool field (a field list holds no records).
+    // Editor data: the pools set up with the scene, one record each (FastPool::VisitFields). Emptied when
+    // the manager starts.
     std::vector<FastPool> predefinedPools;
 
 private:
     static FastPool* Find(int id);
     static FastPool* Register(std::unique_ptr<FastPool> pool);
     static FastPoolManager* Started();
-    void TakeEditorPools();
 
     static inline Platform::Ref<FastPoolManager> instance;
 
@@ -78,18 +69,6 @@ private:
     std::vector<int> poolOrder;  // registration order: the order CoDestroyPoolSlowly walks
     std::vector<std::unique_ptr<FastPool>> retiredPools;  // destroyed pools stay valid until the manager goes
     Platform::Ref<Platform::Transform> curTransform;
-
-    // Editor lists of the predefined pools, entry i of each list describing pool i.
-    struct PredefinedLists {
-        std::vector<Platform::Ref<Platform::SceneObject>> sourcePrefab;
-        std::vector<std::int32_t> capacity;
-        std::vector<std::int32_t> preloadCount;
-        std::vector<PoolItemNotificationType> notificationType;
-        std::vector<PoolEditorFlag> warmOnLoad;
-        std::vector<PoolEditorFlag> parentOnCache;
-        std::vector<PoolEditorFlag> useCustomID;
-        std::vector<std::int32_t> customID;
-    } predefinedLists;
 };
 
 }  // namespace Nimbra::Core::Runtime::Pool

@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the tests of this room: components with a field of every kind, and a fixture that points the
-// resource store at a fresh temporary asset folder.
+// Shared by the tests of this room: components with a field of every kind (records included), and a fixture
+// that points the resource store at a fresh temporary asset folder.
 
 #include <gtest/gtest.h>
 
@@ -64,6 +64,29 @@ public:
     static inline int awakes = 0;
 };
 
+// Records: a spawner's waves, each a list of spawns.
+struct Spawn {
+    void VisitFields(FieldVisitor& v) {
+        v.Field("count", count);
+        v.Field("unit", unit);
+    }
+    bool operator==(const Spawn&) const = default;
+    std::int32_t count = 0;
+    Ref<SceneObject> unit;
+};
+
+struct Wave {
+    void VisitFields(FieldVisitor& v) {
+        v.Field("delay", delay);
+        v.Field("color", color);
+        v.Field("spawns", spawns);
+    }
+    bool operator==(const Wave&) const = default;
+    float delay = 0.0f;
+    Color color;
+    std::vector<Spawn> spawns;
+};
+
 class All : public Behaviour {
 public:
     void Awake() override { ++awakes; }
@@ -90,6 +113,9 @@ public:
         v.Field("targets", targets);
         v.Field("points", points);
         v.Field("grid", grid);
+        v.Field("center", center);
+        v.Field("wave", wave);
+        v.Field("waves", waves);
     }
     bool flag = false;
     std::int32_t count = 0;
@@ -112,6 +138,9 @@ public:
     std::vector<Ref<SceneObject>> targets;
     std::vector<Vector3> points;
     std::vector<std::vector<std::int32_t>> grid;
+    Vector3 center{0.0f};
+    Wave wave;
+    std::vector<Wave> waves;
     static inline int awakes = 0;
 };
 

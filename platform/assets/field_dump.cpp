@@ -47,6 +47,14 @@ Json Reference(const Object* target) {
     return nullptr;
 }
 
+Json Value(const FieldRef& field);
+
+Json Fields(const FieldList& fields) {
+    Json out = Json::object();
+    for (const FieldList::Entry& entry : fields.entries) out[entry.name] = Value(entry.field);
+    return out;
+}
+
 Json Value(const FieldRef& field) {
     switch (field.kind) {
         case FieldKind::Bool:
@@ -100,6 +108,11 @@ Json Value(const FieldRef& field) {
             for (std::size_t i = 0; i < n; ++i) out.push_back(Value(field.List().element(field.data, i)));
             return out;
         }
+        case FieldKind::Record: {
+            FieldList fields;
+            field.VisitRecord(fields);
+            return Fields(fields);
+        }
     }
     return nullptr;
 }
@@ -107,9 +120,7 @@ Json Value(const FieldRef& field) {
 Json Fields(Component& component) {
     FieldList fields;
     component.VisitFields(fields);
-    Json out = Json::object();
-    for (const FieldList::Entry& entry : fields.entries) out[entry.name] = Value(entry.field);
-    return out;
+    return Fields(fields);
 }
 
 Json ObjectJson(SceneObject& object, bool recursive) {

@@ -2,7 +2,7 @@
 // Readable JSON of declared fields, for the inspector and for logs. The shape follows the template format:
 // references show as {"ref": "<object name>#<instance id>"} (a component target adds "type"), or
 // {"asset": name} when they name a loaded template; assets by name, enums by name when names exist, rotations
-// as Euler degrees.
+// as Euler degrees, records as objects of their fields. Dumping only reads.
 
 #include <string>
 

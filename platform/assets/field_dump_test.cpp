@@ -1,5 +1,7 @@
 #include "platform/assets/field_dump.h"
 
+#include <cstring>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/assets/asset_test_fixture.h"
@@ -31,6 +33,7 @@ TEST_F(FieldDumpTest, FieldsShowRefsByNameAndIdAssetsAndEnumsByName) {
     all->targets = {fx, nullptr};
     all->material.Load("materials/stone");
     all->grid = {{1}, {}};
+    all->waves = {{0.25f, Color{0, 0, 1, 1}, {{2, pet}}}, {}};
 
     const Json dump = Json::parse(FieldDump::DumpFields(*all));
     EXPECT_EQ(dump["speed"], 0.1);  // the float's shortest form
@@ -44,6 +47,11 @@ TEST_F(FieldDumpTest, FieldsShowRefsByNameAndIdAssetsAndEnumsByName) {
     EXPECT_EQ(dump["material"], (Json{{"asset", "materials/stone"}}));
     EXPECT_EQ(dump["grid"], Json::parse("[[1], []]"));
     EXPECT_EQ(dump["tint"], Json::parse("[1, 1, 1, 1]"));
+    EXPECT_EQ(dump["wave"], Json::parse(R"({"delay": 0, "color": [1, 1, 1, 1], "spawns": []})"));
+    Json wave = Json::parse(R"({"delay": 0.25, "color": [0, 0, 1, 1], "spawns": [{"count": 2}]})");
+    wave["spawns"][0]["unit"] = {{"ref", Label(*pet, *pet)}};
+    EXPECT_EQ(dump["waves"][0], wave);
+    EXPECT_EQ(dump["waves"][1], dump["wave"]);
     // Declaration order, base class first.
     const std::string text = FieldDump::DumpFields(*all);
     EXPECT_LT(text.find("\"enabled\""), text.find("\"flag\""));
@@ -76,6 +84,25 @@ TEST_F(FieldDumpTest, ObjectsShowTheirTreeInFullOrAsReferences) {
     EXPECT_EQ(child["components"][0]["type"], "AssetTestOther");
     EXPECT_EQ(child["components"][0]["fields"],
               Json::parse(R"({"enabled": true, "value": 4, "peer": null})"));
+}
+
+// The inspector dumps every frame it is open: that must not count as a change of the pose (systems mirroring
+// transforms would redo their work, and a replay would differ) nor touch the stored rotation.
+TEST_F(FieldDumpTest, DumpingATransformLeavesItUnchanged) {
+    SceneObject* hero = engine.CreateObject("Hero");
+    SceneObject* pet = engine.CreateObject("Pet", hero->GetTransform());
+    Transform* transform = hero->GetTransform();
+    transform->SetLocalRotation(Math::Euler(Vector3(10, 20, 30)));
+    (void)pet->GetTransform()->Position();  // clean: a new change would be counted
+    const Quaternion rotation = transform->LocalRotation();
+    const std::uint32_t changes = transform->ChangeCount();
+    const std::uint32_t petChanges = pet->GetTransform()->ChangeCount();
+
+    FieldDump::DumpFields(*transform);
+    FieldDump::DumpObject(*hero, true);
+    EXPECT_EQ(transform->ChangeCount(), changes);
+    EXPECT_EQ(pet->GetTransform()->ChangeCount(), petChanges);
+    EXPECT_EQ(std::memcmp(&transform->LocalRotation(), &rotation, sizeof rotation), 0);
 }
 
 }  // namespace

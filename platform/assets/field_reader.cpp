@@ -74,7 +74,7 @@ bool FieldReader::Fail(std::string pointer, std::string expected, std::string fo
     return false;
 }
 
-// Writes the fields present in the JSON object while the component lists its fields.
+// Writes the fields present in the JSON object while a component or a record lists its fields.
 class FieldReader::Writer final : public FieldVisitor {
 public:
     Writer(FieldReader& fieldReader, const Json& fieldValues, const std::string& fieldsPointer)
@@ -84,9 +84,9 @@ public:
         if (reader.failed) return;
         const auto it = values.find(name);
         if (it == values.end()) return;
-        reader.fieldName = name;
-        reader.indices.clear();
+        reader.path.emplace_back(name);
         reader.Read(field, *it, pointer + "/" + JsonText::Token(name));
+        reader.path.pop_back();
     }
 
 private:
@@ -95,22 +95,64 @@ private:
     const std::string& pointer;
 };
 
+std::string FieldReader::HouseSpelling(std::string_view key) {
+    struct Respelling {
+        std::string_view from, to;
+    };
+    static constexpr Respelling respellings[] = {
+        {"centre", "center"}, {"Centre", "Center"}, {"colour", "color"}, {"Colour", "Color"}};
+    std::string out(key);
+    bool changed = false;
+    for (const Respelling& r : respellings)
+        for (std::size_t at = out.find(r.from); at != std::string::npos; at = out.find(r.from, at)) {
+            out.replace(at, r.from.size(), r.to);
+            changed = true;
+        }
+    return changed ? out : std::string();
+}
+
+bool FieldReader::CheckNames(const FieldList& declared, const Json& values, const std::string& pointer,
+                             const std::string& what) {
+    const auto declares = [&](std::string_view name) {
+        for (const FieldList::Entry& entry : declared.entries)
+            if (name == entry.name) return true;
+        return false;
+    };
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (declares(it.key())) continue;
+        std::string found = JsonText::Quote(it.key());
+        if (const std::string respelt = HouseSpelling(it.key()); !respelt.empty() && declares(respelt))
+            found += " (did you mean " + JsonText::Quote(respelt) + "?)";
+        return Fail(pointer + "/" + JsonText::Token(it.key()), what, found);
+    }
+    return true;
+}
+
 bool FieldReader::ReadFields(Component& target, const Json& fields, const std::string& pointer) {
     if (!fields.is_object()) return Fail(pointer, "an object of field values", JsonText::Describe(fields));
     // Unknown names first, so that a typo is reported before any value is written.
     FieldList declared;
     target.VisitFields(declared);
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
-        bool known = false;
-        for (const FieldList::Entry& entry : declared.entries) known = known || it.key() == entry.name;
-        if (!known)
-            return Fail(pointer + "/" + JsonText::Token(it.key()), "a field of " + target.TypeName(),
-                        JsonText::Quote(it.key()));
-    }
+    if (!CheckNames(declared, fields, pointer, "a field of " + target.TypeName())) return false;
     component = &target;
+    path.clear();
     Writer writer(*this, fields, pointer);
     target.VisitFields(writer);
     component = nullptr;
+    if (!failed) written.emplace_back(&target);
+    return !failed;
+}
+
+bool FieldReader::ReadRecord(const FieldRef& field, const Json& value, const std::string& pointer) {
+    if (!value.is_object()) return Fail(pointer, ToString(FieldKind::Record), JsonText::Describe(value));
+    FieldList declared;
+    field.VisitRecord(declared);
+    std::string names;
+    for (const FieldList::Entry& entry : declared.entries)
+        names += (names.empty() ? "" : ", ") + std::string(entry.name);
+    if (!CheckNames(declared, value, pointer, "a field of this record (" + names + ")")) return false;
+    Writer writer(*this, value, pointer);
+    field.VisitRecord(writer);
     return !failed;
 }
 
@@ -237,7 +279,12 @@ bool FieldReader::Read(const FieldRef& field, const Json& value, const std::stri
                                 entry.key() == "ref" ? "an id" : "a template name",
                                 JsonText::Describe(inner));
             }
-            references.push_back({Ref<Component>(component), fieldName, indices, &value, pointer});
+            PendingReference pending{Ref<Component>(component), {}, {}, &value, pointer};
+            if (!path.empty()) {
+                pending.field = path.front();
+                pending.path.assign(path.begin() + 1, path.end());
+            }
+            references.push_back(std::move(pending));
             return true;
         }
         case FieldKind::Asset: {
@@ -261,14 +308,16 @@ bool FieldReader::Read(const FieldRef& field, const Json& value, const std::stri
             const ListInfo& list = field.List();
             list.resize(field.data, value.size());
             for (std::size_t i = 0; i < value.size(); ++i) {
-                indices.push_back(i);
+                path.push_back(std::to_string(i));
                 const bool ok =
                     Read(list.element(field.data, i), value[i], pointer + "/" + std::to_string(i));
-                indices.pop_back();
+                path.pop_back();
                 if (!ok) return false;
             }
             return true;
         }
+        case FieldKind::Record:
+            return ReadRecord(field, value, pointer);
     }
     return Fail(pointer, "a known field kind", JsonText::Describe(value));
 }

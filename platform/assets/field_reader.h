@@ -27,17 +27,20 @@ public:
         std::string Line(std::string_view file) const;
     };
 
-    // A reference field waiting for its target: the field by name (and list positions), the value to resolve.
+    // A reference field waiting for its target: the field by name (and its place below that field), the value
+    // to resolve.
     struct PendingReference {
         Ref<Component> component;
         std::string field;
-        std::vector<std::size_t> indices;  // positions in nested lists, outermost first
+        // Below `field`: list positions and record field names, outermost first.
+        std::vector<std::string> path;
         const nlohmann::json* value;  // null, {"ref": id} or {"asset": name}; lives as long as the document
         std::string pointer;
     };
 
     // Writes the members of `fields` (a JSON object) into the component's declared fields. Every key must
-    // name a field. False (with `problem` set) at the first key or value that does not fit.
+    // name a field. False (with `problem` set) at the first key or value that does not fit. The component is
+    // queued in `written` for the caller's OnFieldsWritten once the file is complete.
     bool ReadFields(Component& component, const nlohmann::json& fields, const std::string& pointer);
     // Writes one value into one field.
     bool Read(const FieldRef& field, const nlohmann::json& value, const std::string& pointer);
@@ -48,19 +51,26 @@ public:
     const Problem& GetProblem() const { return problem; }
 
     std::vector<PendingReference> references;
+    // Components whose fields were read, in reading order (repeats kept).
+    std::vector<Ref<Component>> written;
 
-    // Message helpers shared with the loaders.
+    // Message helpers shared with the loaders. Keys are spelt "center" and "color": `key` with "centre" or
+    // "colour" (either capitalisation of the first letter) respelt that way, or empty when it has neither.
+    static std::string HouseSpelling(std::string_view key);
 
 private:
     class Writer;
+    // Every key of `values` names one of `declared`'s fields (`what` names their owner in the message).
+    bool CheckNames(const FieldList& declared, const nlohmann::json& values, const std::string& pointer,
+                    const std::string& what);
+    bool ReadRecord(const FieldRef& field, const nlohmann::json& value, const std::string& pointer);
     bool ReadNumbers(const nlohmann::json& value, const std::string& pointer, float* out, std::size_t count);
     bool ReadFloat(const nlohmann::json& value, const std::string& pointer, float& out);
 
     Problem problem;
     bool failed = false;
     Component* component = nullptr;  // the one ReadFields is writing
-    std::string fieldName;
-    std::vector<std::size_t> indices;
+    std::vector<std::string> path;   // from the component's field down to the value being read
 };
 
 }  // namespace Platform

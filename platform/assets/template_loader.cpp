@@ -1,10 +1,12 @@
 #include "platform/assets/template_loader.h"
 #include "platform/assets/json_text.h"
 
+#include <charconv>
 #include <exception>
 #include <initializer_list>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -369,21 +371,39 @@ Object* Fit(const FieldRef& field, Object* target) {
     return nullptr;
 }
 
+// The field of `fields` called `name`.
+bool Named(const FieldList& fields, std::string_view name, FieldRef& out) {
+    for (const FieldList::Entry& entry : fields.entries)
+        if (name == entry.name) {
+            out = entry.field;
+            return true;
+        }
+    return false;
+}
+
 // Finds the queued field again: lists may have been rewritten since it was read.
 bool Locate(Component& component, const FieldReader::PendingReference& pending, FieldRef& out) {
     FieldList fields;
     component.VisitFields(fields);
-    for (const FieldList::Entry& entry : fields.entries) {
-        if (pending.field != entry.name) continue;
-        FieldRef at = entry.field;
-        for (std::size_t index : pending.indices) {
-            if (at.kind != FieldKind::List || index >= at.List().size(at.data)) return false;
+    FieldRef at{FieldKind::Reference, nullptr};
+    if (!Named(fields, pending.field, at)) return false;
+    for (const std::string& step : pending.path) {
+        if (at.kind == FieldKind::List) {
+            std::size_t index = 0;
+            const bool digits =
+                std::from_chars(step.data(), step.data() + step.size(), index).ec == std::errc();
+            if (!digits || index >= at.List().size(at.data)) return false;
             at = at.List().element(at.data, index);
+        } else if (at.kind == FieldKind::Record) {
+            FieldList record;
+            at.VisitRecord(record);
+            if (!Named(record, step, at)) return false;
+        } else {
+            return false;
         }
-        out = at;
-        return at.kind == FieldKind::Reference;
     }
-    return false;
+    out = at;
+    return at.kind == FieldKind::Reference;
 }
 
 bool Builder::Resolve() {
@@ -420,6 +440,11 @@ bool Builder::Resolve() {
         }
         field.As<RefBase>().Reset(target);
     }
+    // Every field of the file is in place: components refresh what they derive from them, once each.
+    std::unordered_set<const Component*> refreshed;
+    for (const Ref<Component>& written : reader.written)
+        if (Component* component = written.Get(); component != nullptr && refreshed.insert(component).second)
+            component->OnFieldsWritten();
     return true;
 }
 

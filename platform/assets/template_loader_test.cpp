@@ -43,6 +43,9 @@ void ExpectSameFields(const All& a, const All& b) {
     EXPECT_EQ(a.targets, b.targets);
     EXPECT_EQ(a.points, b.points);
     EXPECT_EQ(a.grid, b.grid);
+    EXPECT_EQ(a.center, b.center);
+    EXPECT_EQ(a.wave, b.wave);
+    EXPECT_EQ(a.waves, b.waves);
 }
 
 TEST_F(TemplateLoaderTest, EveryFieldKindIsReadAndSurvivesADumpRoundTrip) {
@@ -56,7 +59,10 @@ TEST_F(TemplateLoaderTest, EveryFieldKindIsReadAndSurvivesADumpRoundTrip) {
         "turn": [0, 0, 0.7071068, 0.7071068], "tint": "#ff000080", "kind": "Archer", "code": 200,
         "target": {"asset": "effects/spark"}, "other": null, "material": {"asset": "materials/stone"},
         "weights": [0.25, 1e-3], "targets": [null, {"asset": "effects/spark"}],
-        "points": [[0, 0, 0], [1, 0, 0]], "grid": [[1, 2], [], [3]]}}]})");
+        "points": [[0, 0, 0], [1, 0, 0]], "grid": [[1, 2], [], [3]], "center": [0, 1, 0],
+        "wave": {"delay": 0.5, "spawns": [{"count": 2, "unit": {"asset": "effects/spark"}}]},
+        "waves": [{"color": "#00ff00", "spawns": [{"count": 1}, {"count": 3, "unit": {"asset": "effects/spark"}}]},
+                  {"delay": 2}]}}]})");
 
     SceneObject* hero = Resources::Load("hero");
     ASSERT_NE(hero, nullptr) << testing::PrintToString(Errors());
@@ -94,6 +100,11 @@ TEST_F(TemplateLoaderTest, EveryFieldKindIsReadAndSurvivesADumpRoundTrip) {
     EXPECT_EQ(all->targets, (std::vector<Ref<SceneObject>>{nullptr, spark}));
     EXPECT_EQ(all->points, (std::vector<Vector3>{{0, 0, 0}, {1, 0, 0}}));
     EXPECT_EQ(all->grid, (std::vector<std::vector<std::int32_t>>{{1, 2}, {}, {3}}));
+    EXPECT_EQ(all->center, Vector3(0, 1, 0));
+    EXPECT_EQ(all->wave, (Wave{0.5f, Color(), {{2, spark}}}));
+    // Keys a record leaves out keep their defaults.
+    EXPECT_EQ(all->waves, (std::vector<Wave>{{0.0f, Color{0, 1, 0, 1}, {{1, nullptr}, {3, spark}}},
+                                             {2.0f, Color(), {}}}));
     EXPECT_EQ(All::awakes, 0);  // dormant: no hooks
 
     // The dump speaks the file format: loading it again gives the same values (rotations go through Euler).
@@ -123,7 +134,8 @@ TEST_F(TemplateLoaderTest, ReferencesResolveInTheFileAndRemapOnInstantiate) {
       "name": "Squad", "id": "squad",
       "components": [{"type": "AssetTestAll", "id": "lead", "fields": {
         "target": {"ref": "archer"}, "other": {"ref": "archer"}, "anchor": {"ref": "squad"},
-        "targets": [{"ref": "squad"}, {"ref": "archer"}, null]}}],
+        "targets": [{"ref": "squad"}, {"ref": "archer"}, null],
+        "waves": [{"delay": 1}, {"spawns": [{"unit": {"ref": "archer"}}, {"count": 4, "unit": {"ref": "squad"}}]}]}}],
       "children": [{"name": "Archer", "id": "archer", "components": [
         {"type": "AssetTestAll", "fields": {"other": {"ref": "archerOther"}, "target": {"ref": "squad"}}},
         {"type": "AssetTestOther", "id": "archerOther", "fields": {"peer": {"ref": "squad"}}}]}]})");
@@ -138,6 +150,7 @@ TEST_F(TemplateLoaderTest, ReferencesResolveInTheFileAndRemapOnInstantiate) {
     EXPECT_EQ(lead->other.Get(), archerOther);
     EXPECT_EQ(lead->anchor.Get(), squad->GetTransform());
     EXPECT_EQ(lead->targets, (std::vector<Ref<SceneObject>>{squad, archer, nullptr}));
+    EXPECT_EQ(lead->waves[1].spawns, (std::vector<Spawn>{{0, archer}, {4, squad}}));  // inside nested records
     EXPECT_EQ(archer->GetComponent<All>()->other.Get(), archerOther);
     EXPECT_EQ(archer->GetComponent<All>()->target.Get(), squad);
     EXPECT_EQ(archerOther->peer.Get(), squad);
@@ -151,6 +164,8 @@ TEST_F(TemplateLoaderTest, ReferencesResolveInTheFileAndRemapOnInstantiate) {
     EXPECT_EQ(liveLead->other.Get(), liveArcher->GetComponent<Other>());
     EXPECT_EQ(liveLead->anchor.Get(), live->GetTransform());
     EXPECT_EQ(liveLead->targets, (std::vector<Ref<SceneObject>>{live, liveArcher, nullptr}));
+    EXPECT_EQ(liveLead->waves[0].delay, 1.0f);
+    EXPECT_EQ(liveLead->waves[1].spawns, (std::vector<Spawn>{{0, liveArcher}, {4, live}}));
     EXPECT_EQ(liveArcher->GetComponent<Other>()->peer.Get(), live);
     EXPECT_EQ(lead->target.Get(), archer);  // the template is untouched
     EXPECT_EQ(All::awakes, 2);
@@ -226,6 +241,56 @@ TEST_F(TemplateLoaderTest, NestedTemplatesAreCopiedAndOverridden) {
     EXPECT_TRUE(Errors().empty());
 }
 
+// Counts its after-write calls and notes what its fields held at the last one.
+class Refresher : public Behaviour {
+public:
+    void VisitFields(FieldVisitor& v) override {
+        Behaviour::VisitFields(v);
+        v.Field("value", value);
+        v.Field("target", target);
+    }
+    void OnFieldsWritten() override {
+        ++calls;
+        seenValue = value;
+        seenTarget = target.Get();
+    }
+    std::int32_t value = 0;
+    Ref<SceneObject> target;
+    int calls = 0;
+    std::int32_t seenValue = 0;
+    SceneObject* seenTarget = nullptr;
+};
+
+TEST_F(TemplateLoaderTest, ComponentsHearOnceTheirFieldsAreWrittenReferencesIncluded) {
+    ComponentRegistry::Register<Refresher>("AssetTestRefresher");
+    WriteTemplate("post", R"({"name": "Post", "transform": {"rotation": [0, 0, 0, 2]},
+      "components": [{"type": "AssetTestRefresher", "fields": {"value": 3, "target": {"ref": "later"}}}],
+      "children": [{"name": "Later", "id": "later"}]})");
+    SceneObject* post = Resources::Load("post");
+    ASSERT_NE(post, nullptr) << testing::PrintToString(Errors());
+    const auto* refresher = post->GetComponent<Refresher>();
+    EXPECT_EQ(refresher->calls, 1);
+    EXPECT_EQ(refresher->seenTarget, Child(post, "Later"));  // a forward reference is set before the call
+    EXPECT_EQ(post->GetTransform()->LocalRotation(), Quaternion(1, 0, 0, 0));  // normalised once written
+
+    // An instance hears once from its copy, then once for all its overrides.
+    WriteTemplate("outer", R"({"children": [{"template": "post", "overrides": {"components": [
+      {"type": "AssetTestRefresher", "fields": {"value": 4}},
+      {"type": "AssetTestRefresher", "fields": {"value": 5}}]}}]})");
+    SceneObject* outer = Resources::Load("outer");
+    ASSERT_NE(outer, nullptr) << testing::PrintToString(Errors());
+    SceneObject* instance = outer->GetTransform()->GetChild(0)->GetSceneObject();
+    const auto* overridden = instance->GetComponent<Refresher>();
+    EXPECT_EQ(overridden->calls, 2);
+    EXPECT_EQ(overridden->seenValue, 5);
+    EXPECT_EQ(overridden->seenTarget, Child(instance, "Later"));
+
+    const auto* live = engine.Instantiate(outer)->GetComponentInChildren<Refresher>();
+    EXPECT_EQ(live->calls, 1);
+    EXPECT_EQ(live->seenValue, 5);
+    EXPECT_EQ(refresher->calls, 1);  // copying reads the source only
+}
+
 TEST_F(TemplateLoaderTest, ATemplateMayNameItselfAsAnAsset) {
     WriteTemplate(
         "spawner",
@@ -288,6 +353,21 @@ TEST_F(TemplateLoaderTest, MalformedFilesGiveOneErrorLineAndLeaveNothing) {
          "\"Transform\""},
         {R"({"components": [{"type": "AssetTestAll", "fields": {"sped": 1}}]})",
          "/components/0/fields/sped: expected a field of AssetTestAll, found \"sped\""},
+        {R"({"components": [{"type": "AssetTestAll", "fields": {"centre": [0, 1, 0]}}]})",
+         "/components/0/fields/centre: expected a field of AssetTestAll, found \"centre\" (did you mean "
+         "\"center\"?)"},
+        {R"({"components": [{"type": "AssetTestAll", "fields": {"wave": [1]}}]})",
+         "/components/0/fields/wave: expected an object of field values, found [1]"},
+        {R"({"components": [{"type": "AssetTestAll", "fields": {"waves": [{}, {"colour": [1, 0, 0]}]}}]})",
+         "/components/0/fields/waves/1/colour: expected a field of this record (delay, color, spawns), found "
+         "\"colour\" (did you mean \"color\"?)"},
+        {R"({"components": [{"type": "AssetTestAll", "fields": {"wave": {"spawns": [{}, {"cnt": 1}]}}}]})",
+         "/components/0/fields/wave/spawns/1/cnt: expected a field of this record (count, unit), found "
+         "\"cnt\""},
+        {R"({"components": [{"type": "AssetTestAll", "fields": {"waves": [{"spawns": [{"count": 1.5}]}]}}]})",
+         "/components/0/fields/waves/0/spawns/0/count: expected a 32-bit integer, found 1.5"},
+        {R"({"components": [{"type": "AssetTestAll", "fields": {"waves": [{"spawns": [{"unit": {"ref": "x"}}]}]}}]})",
+         "/components/0/fields/waves/0/spawns/0/unit/ref: expected an id defined in this file, found \"x\""},
         {R"({"components": [{"type": "AssetTestAll", "fields": {"speed": "fast"}}]})",
          "/components/0/fields/speed: expected a number, found \"fast\""},
         {R"({"components": [{"type": "AssetTestAll", "fields": {"speed": 1e300}}]})",

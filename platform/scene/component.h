@@ -22,8 +22,11 @@ public:
     SceneObject* GetSceneObject() const { return owner; }
     Transform* GetTransform() const;
 
-    // Declared editor fields (see fields.h); derived classes call their base first.
+    // Declared editor fields (see fields.h); derived classes call their base first. Visiting changes nothing.
     virtual void VisitFields(FieldVisitor& visitor) { (void)visitor; }
+    // Called by the template loader and by cloning once they have written this component's fields (its
+    // references included): refresh state derived from them here. Derived classes call their base.
+    virtual void OnFieldsWritten() {}
 
     // The registered type of this component, or null when its class was never registered.
     const ComponentType* Type() const;

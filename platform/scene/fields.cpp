@@ -36,6 +36,8 @@ const char* ToString(FieldKind kind) {
             return "null or {\"asset\": name}";
         case FieldKind::List:
             return "an array";
+        case FieldKind::Record:
+            return "an object of field values";
     }
     return "?";
 }

@@ -8,8 +8,21 @@
 //   }
 //
 // and that one list serves the template loader, cloning and the debug dump. Each field reaches a visitor as a
-// type-erased `FieldRef`: its kind, the member's address and, for enums, references, assets and lists, a
-// small static descriptor.
+// type-erased `FieldRef`: its kind, the member's address and, for enums, references, assets, lists and
+// records, a small static descriptor.
+//
+// Visiting only lists the fields: it never changes the component, so the dump is free of side effects. State
+// derived from the fields is refreshed in `Component::OnFieldsWritten`, which the loader and cloning call
+// once they have written them.
+//
+// A record is a plain struct (not a component) with the same kind of member,
+//
+//   struct Wave {
+//       void VisitFields(FieldVisitor& v) { v.Field("count", count); v.Field("delay", delay); }
+//       ...
+//   };
+//
+// and is a field of its own (a JSON object in files), as a member or as the element of a std::vector.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,12 +52,14 @@ enum class FieldKind : std::uint8_t {
     Enum,
     Reference,
     Asset,
-    List
+    List,
+    Record
 };
 
 const char* ToString(FieldKind kind);
 
 struct FieldRef;
+class FieldVisitor;
 
 struct EnumName {
     const char* name;
@@ -75,6 +90,10 @@ struct ListInfo {
     FieldRef (*element)(void* list, std::size_t index);
 };
 
+struct RecordInfo {
+    void (*visit)(void* record, FieldVisitor& visitor);
+};
+
 // Base of asset references (templates are plain `Ref<SceneObject>` to a dormant template; materials, sprites
 // and clips are `AssetRef<T>`): a name and, once loaded, the shared asset.
 class AssetRefBase {
@@ -94,11 +113,14 @@ protected:
 struct FieldRef {
     FieldKind kind;
     void* data;
-    const void* info = nullptr;  // EnumInfo, RefInfo or ListInfo
+    const void* info = nullptr;  // EnumInfo, RefInfo, ListInfo or RecordInfo
 
     const EnumInfo& Enum() const { return *static_cast<const EnumInfo*>(info); }
     const RefInfo& RefType() const { return *static_cast<const RefInfo*>(info); }
     const ListInfo& List() const { return *static_cast<const ListInfo*>(info); }
+    const RecordInfo& Record() const { return *static_cast<const RecordInfo*>(info); }
+    // Lists a record's fields to `visitor`.
+    void VisitRecord(FieldVisitor& visitor) const { Record().visit(data, visitor); }
     template <class T>
     T& As() const {
         return *static_cast<T*>(data);
@@ -157,6 +179,20 @@ FieldRef MakeFieldRef(Ref<T>& v) {
     static const RefInfo info{
         [](const Object* target) { return target == nullptr || dynamic_cast<const T*>(target) != nullptr; }};
     return {FieldKind::Reference, static_cast<RefBase*>(&v), &info};
+}
+
+// A plain struct with `void VisitFields(FieldVisitor&)`; scene objects and components are referenced, never
+// held as records.
+template <class T>
+concept FieldRecord = !std::is_base_of_v<Object, T> && requires(T & record, FieldVisitor& visitor) {
+    record.VisitFields(visitor);
+};
+
+template <FieldRecord T>
+FieldRef MakeFieldRef(T& v) {
+    static const RecordInfo info{
+        [](void* record, FieldVisitor& visitor) { static_cast<T*>(record)->VisitFields(visitor); }};
+    return {FieldKind::Record, &v, &info};
 }
 
 template <class T>

@@ -33,6 +33,10 @@ public:
         v.Field("peer", peer);
         v.Field("list", list);
     }
+    void OnFieldsWritten() override {
+        ++written;
+        peerLabel = peer ? peer->label : "";
+    }
     void Note(const char* hook) {
         if (journal) journal->push_back(GetSceneObject()->Name() + "." + hook);
     }
@@ -43,15 +47,38 @@ public:
     Ref<SceneObject> other;
     Ref<Probe> peer;
     std::vector<Ref<SceneObject>> list;
+    int written = 0;        // OnFieldsWritten calls
+    std::string peerLabel;  // the peer's label at the last one
 };
 
 class Early : public Probe {};
+
+// Lists its fields by a state that is not a field, as a faulty component might; a copy starts in mode 0.
+class Shifty : public Component {
+public:
+    void VisitFields(FieldVisitor& v) override {
+        v.Field("count", count);
+        if (mode == 2) {
+            v.Field("renamed", extra);
+        } else if (mode == 3) {
+            v.Field("extra", text);
+        } else {
+            v.Field("extra", extra);
+        }
+        if (mode == 1) v.Field("more", extra);
+    }
+    int mode = 0;
+    std::int32_t count = 0;
+    std::int32_t extra = 0;
+    std::string text;
+};
 
 struct SceneFixture : ::testing::Test {
     SceneFixture() {
         Probe::journal = &journal;
         ComponentRegistry::Register<Probe>("Probe");
         ComponentRegistry::Register<Early>("Early", -100);
+        ComponentRegistry::Register<Shifty>("Shifty");
     }
     ~SceneFixture() override { Probe::journal = nullptr; }
     Probe* Add(SceneObject* o) { return o->AddComponent<Probe>(); }
@@ -257,6 +284,7 @@ TEST_F(SceneFixture, CloneRemapsInternalReferencesAndKeepsOutsideOnes) {
     rootProbe->peer = armProbe;
     rootProbe->list = {arm, outside, nullptr};
     armProbe->other = outside;
+    armProbe->label = "arm";
     arm->GetTransform()->SetLocalPosition({1, 2, 3});
     arm->SetTag("Limb");
     arm->SetLayer(5);
@@ -274,6 +302,10 @@ TEST_F(SceneFixture, CloneRemapsInternalReferencesAndKeepsOutsideOnes) {
     EXPECT_EQ(copyProbe->list[1].Get(), outside);
     EXPECT_TRUE(copyProbe->list[2] == nullptr);
     EXPECT_EQ(copyArm->GetComponent<Probe>()->other.Get(), outside);
+    // Each copy hears once, after the whole tree is copied: the root's peer, copied after it, has its label.
+    EXPECT_EQ(copyProbe->written, 1);
+    EXPECT_EQ(copyProbe->peerLabel, "arm");
+    EXPECT_EQ(rootProbe->written, 0);
     EXPECT_EQ(copyArm->Tag(), "Limb");
     EXPECT_EQ(copyArm->Layer(), 5);
     const Vector3 armWorld = copyArm->GetTransform()->Position();
@@ -287,6 +319,36 @@ TEST_F(SceneFixture, CloneRemapsInternalReferencesAndKeepsOutsideOnes) {
     EXPECT_EQ(second->GetComponent<Probe>()->other.Get(),
               second->GetTransform()->GetChild(0)->GetSceneObject());
     EXPECT_EQ(copyProbe->other.Get(), copyArm);
+}
+
+// A component whose two sides list different fields is left as made, with one error line; the object's other
+// components are copied as usual.
+TEST_F(SceneFixture, CloneSkipsAComponentWhoseCopyListsOtherFields) {
+    const struct {
+        int mode;
+        const char* difference;
+    } cases[] = {
+        {1, "3 fields against 2"},
+        {2, "field 1 is \"renamed\" (a 32-bit integer) against \"extra\" (a 32-bit integer)"},
+        {3, "field 1 is \"extra\" (a string) against \"extra\" (a 32-bit integer)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SceneObject* source = engine.CreateTemplateObject("shifty");
+        auto* shifty = source->AddComponent<Shifty>();
+        shifty->mode = c.mode;
+        shifty->count = 7;
+        source->AddComponent<Probe>()->label = "kept";
+        LogCapture capture;
+        SceneObject* copy = engine.Instantiate(source);
+        EXPECT_EQ(
+            capture.Texts(LogLevel::Error),
+            (Strings{std::string("Cannot copy the fields of Shifty on 'shifty': the copy lists different "
+                                 "fields (") +
+                     c.difference + ")"}));
+        EXPECT_EQ(copy->GetComponent<Shifty>()->count, 0);
+        EXPECT_EQ(copy->GetComponent<Probe>()->label, "kept");
+    }
 }
 
 TEST_F(SceneFixture, CloneOfAnInactiveObjectStaysAsleepUntilActivated) {

@@ -184,7 +184,11 @@ void Transform::VisitFields(FieldVisitor& visitor) {
     visitor.Field("position", localPosition);
     visitor.Field("rotation", localRotation);
     visitor.Field("scale", localScale);
-    // A visitor may have written the members directly: refresh the cached world values of the subtree.
+}
+
+void Transform::OnFieldsWritten() {
+    // The members were written directly: refresh the cached world values of the subtree, counting a change
+    // even when this transform was already dirty.
     localRotation = glm::normalize(localRotation);
     dirty = false;
     MarkDirty();

@@ -70,8 +70,10 @@ public:
     void SetAsLastSibling();
     bool IsChildOf(const Transform* ancestor) const;  // true for itself too
 
-    // Fields: position, rotation (Euler degrees in files) and scale.
+    // Fields: position, rotation (Euler degrees in files) and scale. Once written, the rotation is normalised
+    // and the subtree's world values are recomputed on the next read.
     void VisitFields(FieldVisitor& visitor) override;
+    void OnFieldsWritten() override;
 
 private:
     friend class SceneObject;
