@@ -1,131 +1,145 @@
 // trailblade: the game's program. A window when a display is there (SDL video starts and DISPLAY or
-// WAYLAND_DISPLAY is set), the headless runner otherwise or with --headless.
-//
-// Window options: --screenshot FILE --frames N (render N frames, write the last to a PNG and quit),
-// --probes FILE (with a screenshot: where the test should look, as JSON), --frames N alone (quit after N
-// frames), --fullscreen, --desktop-gl (skip the ES context), --overlay (start with the debug overlay, F1),
-// --demo (the demo diorama, whatever the window shows by default; the screenshot test asks for it),
-// --record FILE (fixed 1/60 s steps; the touch input of the run is saved as a replay on quit).
-// Headless options: --frames N, --seed S, --scene NAME, --replay FILE (see platform/headless).
-// Until the game runs in the window, the window shows the demo diorama.
+// WAYLAND_DISPLAY is set), the headless runner otherwise or with --headless. Both modes take the same options
+// (app/command_line.h; `trailblade --help` lists them) and run the same scene: until the game runs, the demo
+// diorama, or a scene file with --scene.
 
-#include <cstdlib>
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/demo_diorama.h"
+#include "core/components/core_components.h"
 #include "platform/app/window_runner.h"
-#include "platform/camera/camera_components.h"
+#include "platform/assets/project_settings.h"
+#include "platform/assets/scene_manager.h"
 #include "platform/device/screen.h"
-#include "platform/fx/fx_components.h"
+#include "platform/headless/headless_runner.h"
 #include "platform/input/input_script.h"
 #include "platform/input/touch_input.h"
 #include "platform/log/log.h"
-#include "platform/physics/physics_components.h"
-#include "platform/render/render_components.h"
-#include "platform/sensors/sensor_components.h"
-#include "platform/ui/ui_components.h"
-#if TB_HAVE_HEADLESS
-#include "platform/headless/headless_runner.h"
-#endif
+#include "platform/random/random.h"
 
 namespace {
 
 using namespace Platform;
+using Trailblade::CommandLine;
 
-bool ParseCount(const char* text, int& out) {
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 0 || value > 1000000) return false;
-    out = static_cast<int>(value);
-    return true;
+static_assert(CommandLine::MaxFrames == HeadlessRunner::MaxReplayFrames,
+              "--frames and a replay's length share one limit");
+
+std::string SceneLabel(const CommandLine::Options& o) {
+    return o.scene.empty() ? std::string("the demo diorama") : "the scene '" + o.scene + "'";
 }
 
-int RunHeadless(int argc, char** argv) {
-#if TB_HAVE_HEADLESS
-    return RunHeadlessDemo(argc, argv);
-#else
-    (void)argc;
-    (void)argv;
-    Log::Info("headless: no display; the headless runner is not built yet");
-    return 0;
-#endif
-}
-
-int RunWindow(int argc, char** argv) {
-    WindowOptions options;
-    std::string probesPath;
-    std::string recordPath;
-    for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--screenshot") == 0 && hasValue) {
-            options.screenshotPath = argv[++i];
-        } else if (std::strcmp(argv[i], "--frames") == 0 && hasValue &&
-                   ParseCount(argv[i + 1], options.frames)) {
-            ++i;
-        } else if (std::strcmp(argv[i], "--record") == 0 && hasValue) {
-            recordPath = argv[++i];
-            options.fixedStep = true;
-        } else if (std::strcmp(argv[i], "--probes") == 0 && hasValue) {
-            probesPath = argv[++i];
-        } else if (std::strcmp(argv[i], "--fullscreen") == 0) {
-            options.fullscreen = true;
-        } else if (std::strcmp(argv[i], "--desktop-gl") == 0) {
-            options.desktopGl = true;
-        } else if (std::strcmp(argv[i], "--overlay") == 0) {
-            options.showOverlay = true;
-        } else if (std::strcmp(argv[i], "--demo") == 0) {
-            continue;  // the demo diorama: the only windowed scene until the game runs in the window
-        } else {
-            Log::Error(
-                std::string("trailblade: unknown or incomplete option '") + argv[i] +
-                "' (expected --screenshot FILE, --frames N, --probes FILE, --record FILE, --fullscreen, "
-                "--desktop-gl, --headless)");
-            return 2;
-        }
+bool BuildScene(Engine& engine, const CommandLine::Options& o) {
+    if (o.scene.empty()) {
+        Trailblade::DemoDiorama::Build(engine);
+        return true;
     }
-    if (!options.screenshotPath.empty() && options.frames == 0) options.frames = 1;
+    return SceneManager::LoadScene(o.scene);  // false after one error line
+}
 
-    RegisterCameraComponents();
-    RegisterRenderComponents();
-    RegisterFxComponents();
-    RegisterUiComponents();
-    RegisterPhysicsComponents();
-    RegisterSensorComponents();
+int RunHeadless(const CommandLine::Options& o) {
     Engine engine;
-    Trailblade::DemoDiorama::Build(engine);
+    HeadlessRunner runner(engine, 1.0f / 60.0f, o.seed);
+    int replayFrames = 0;
+    if (!o.replayPath.empty() && !runner.PlayReplay(o.replayPath, replayFrames)) return 2;
+    const int frames = o.frames > 0 ? o.frames : o.replayPath.empty() ? 600 : std::max(1, replayFrames);
+    Log::Info("Trailblade headless: no window; the game is not built yet, so this runs " + SceneLabel(o) +
+              " for " + std::to_string(frames) + " frames at 60 steps per second, seed " +
+              std::to_string(o.seed) +
+              (o.replayPath.empty() ? std::string(".") : ", playing the input of " + o.replayPath + "."));
+    if (!BuildScene(engine, o)) return 1;
+    runner.RunFrames(frames);
+    engine.NotifyApplicationQuit();
+    Log::Info("Trailblade headless: ran " + std::to_string(frames) + " frames; " +
+              std::to_string(engine.ObjectCount()) + " objects alive at the end.");
+    return 0;
+}
+
+int RunWindow(const CommandLine::Options& o) {
+    WindowOptions options;
+    options.screenshotPath = o.screenshotPath;
+    options.frames = o.frames;
+    options.fullscreen = o.fullscreen;
+    options.desktopGl = o.desktopGl;
+    options.showOverlay = o.overlay;
+    // Fixed steps, so a recording and its playback step alike.
+    options.fixedStep = !o.recordPath.empty() || !o.replayPath.empty();
+
+    Random::InitState(o.seed);
+    Engine engine;
+    std::optional<InputScript> replay;
+    if (!o.replayPath.empty()) {
+        replay = HeadlessRunner::LoadReplay(o.replayPath);
+        if (!replay) return 2;
+        // The window opens at the size the replay was recorded at, so its touches land where they did.
+        if (replay->ScreenWidth() > 0 && replay->ScreenHeight() > 0) {
+            options.width = replay->ScreenWidth();
+            options.height = replay->ScreenHeight();
+        }
+        if (options.frames == 0)
+            options.frames = static_cast<int>(std::max<std::int64_t>(1, replay->FrameCount()));
+        Log::Info("trailblade: playing " + std::to_string(replay->FrameCount()) + " frames of input from " +
+                  o.replayPath + "; live input is ignored meanwhile");
+    }
+    if (!BuildScene(engine, o)) return 1;
     WindowRunner runner(engine, options);
-    if (!probesPath.empty()) {
+    if (!o.probesPath.empty()) {
         runner.onScreenshot = [&] {
             const int w = Screen::Width();
             const int h = Screen::Height();
-            std::ofstream(probesPath)
+            std::ofstream(o.probesPath)
                 << Trailblade::DemoDiorama::ProbesJson(Trailblade::DemoDiorama::Probes(engine, w, h), w, h);
         };
     }
-    if (!recordPath.empty()) engine.Service<TouchInput>().StartRecording();
+    TouchInput& input = engine.Service<TouchInput>();
+    if (replay) input.Play(std::move(*replay));
+    if (!o.recordPath.empty()) input.StartRecording();
     const int result = runner.Run();
-    if (!recordPath.empty()) {
-        const InputScript replay = engine.Service<TouchInput>().StopRecording();
-        if (!replay.Save(recordPath)) return 1;
-        Log::Info("trailblade: recorded " + std::to_string(replay.FrameCount()) + " frames of input to " +
-                  recordPath + " (play it back with --headless --replay FILE)");
+    if (!o.recordPath.empty()) {
+        const InputScript recorded = input.StopRecording();
+        if (!recorded.Save(o.recordPath)) return 1;
+        Log::Info("trailblade: recorded " + std::to_string(recorded.FrameCount()) + " frames of input to " +
+                  o.recordPath + " (play it back with --replay FILE, in the window or --headless)");
     }
     return result;
+}
+
+// The first window-only option given, or null.
+const char* WindowOnlyOption(const CommandLine::Options& o) {
+    if (!o.screenshotPath.empty()) return "--screenshot";
+    if (!o.recordPath.empty()) return "--record";
+    if (o.fullscreen) return "--fullscreen";
+    if (o.desktopGl) return "--desktop-gl";
+    if (o.overlay) return "--overlay";
+    return nullptr;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool headless = false;
-    for (int i = 1; i < argc; ++i) headless = headless || std::strcmp(argv[i], "--headless") == 0;
-    if (!headless && WindowRunner::DisplayAvailable()) return RunWindow(argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--screenshot") == 0) {
-            Log::Error("trailblade: --screenshot needs a display (run it under xvfb-run)");
-            return 1;
+    const CommandLine::Result parsed = CommandLine::Parse(argc, argv);
+    if (!parsed.options) {
+        std::fputs(parsed.output.c_str(), stdout);
+        if (!parsed.error.empty()) Log::Error("trailblade: " + parsed.error + "; see trailblade --help");
+        return parsed.exitCode;
+    }
+    const CommandLine::Options& options = *parsed.options;
+    const bool window = !options.headless && WindowRunner::DisplayAvailable();
+    if (!window) {
+        if (const char* option = WindowOnlyOption(options)) {
+            Log::Error(
+                std::string("trailblade: ") + option +
+                " needs the window, and there is no display (DISPLAY or WAYLAND_DISPLAY; under xvfb-run "
+                "there is one)");
+            return 2;
         }
     }
-    return RunHeadless(argc, argv);
+    if (!ProjectSettings::Load()) return 1;
+    Nimbra::Core::Runtime::RegisterCoreComponents();
+    return window ? RunWindow(options) : RunHeadless(options);
 }

@@ -6,33 +6,28 @@
 #include <cmath>
 #include <string>
 
-#include "platform/anim/anim_components.h"
 #include "platform/anim/animation_event_receiver.h"
 #include "platform/anim/animator.h"
+#include "platform/components/engine_components.h"
 #include "platform/device/screen.h"
-#include "platform/fx/fx_components.h"
 #include "platform/fx/particle_system.h"
 #include "platform/input/touch_input.h"
-#include "platform/nav/nav_components.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/path_agent.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/cone_twist_joint.h"
-#include "platform/physics/physics_components.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/random/random_generator.h"
 #include "platform/sensors/range_sensor.h"
-#include "platform/sensors/sensor_components.h"
 #include "platform/time/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/ui_components.h"
 #include "platform/ui/ui_panel.h"
 #include "platform/ui/ui_sprite_library.h"
 #include "platform/ui/ui_system.h"
@@ -69,7 +64,7 @@ SceneObject* Element(Engine& engine, const char* name, Transform* parent, Vector
 }  // namespace
 
 void BuildAnimatedSquad(Engine& engine, int count, int** hits) {
-    RegisterAnimComponents();
+    RegisterEngineComponents();
     for (int i = 0; i < count; ++i) {
         SceneObject* unit = engine.CreateObject("unit");
         SceneObject* body = engine.CreateObject("body", unit->GetTransform());
@@ -86,7 +81,7 @@ void BuildAnimatedSquad(Engine& engine, int count, int** hits) {
 }
 
 std::vector<ParticleSystem*> BuildParticleField(Engine& engine, int count) {
-    RegisterFxComponents();
+    RegisterEngineComponents();
     std::vector<ParticleSystem*> systems;
     for (int i = 0; i < count; ++i) {
         SceneObject* object = engine.CreateObject("fx");
@@ -111,7 +106,7 @@ std::vector<ParticleSystem*> BuildParticleField(Engine& engine, int count) {
 
 FullCanvas::FullCanvas(Engine& e) : engine(e) {
     Screen::SetSize(1080, 1920);
-    RegisterUiComponents();
+    RegisterEngineComponents();
     UiSpriteLibrary::Add("icon", {"ui/icons.png", {0, 0}, {0.5f, 0.5f}, {128, 128}, {64, 64}, {}});
     UiSpriteLibrary::Add("frame", {"ui/frames.png", {0, 0}, {1, 1}, {64, 64}, {32, 32}, {16, 16, 16, 16}});
     SceneObject* root = engine.CreateObject("canvas");
@@ -405,9 +400,7 @@ struct CombatLevel::State {
 };
 
 CombatLevel::CombatLevel(Engine& engine, int scale) : state(std::make_unique<State>(engine)) {
-    RegisterPhysicsComponents();
-    RegisterSensorComponents();
-    RegisterNavComponents();
+    RegisterEngineComponents();
     Time::SetFixedDeltaTime(kLevelFrame);
     State& s = *state;
     s.BuildStatic();

@@ -4,10 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/alloc_counter.h"
+#include "core/components/core_components.h"
 #include "core/pool/fast_pool_manager.h"
 #include "core/pool/i_fast_pool_item.h"
 #include "core/pool/memory_pool.h"
-#include "core/pool/pool_components.h"
 #include "platform/scene/component_registry.h"
 
 namespace {
@@ -33,7 +33,7 @@ struct PoolScene {
     SceneObject* effect = nullptr;
     FastPool* pool = nullptr;
     PoolScene() {
-        RegisterPoolComponents();
+        Nimbra::Core::Runtime::RegisterCoreComponents();
         ComponentRegistry::Register<BenchEffect>("BenchEffect");
         engine.CreateObject("pools")->AddComponent<FastPoolManager>();
         effect = engine.CreateTemplateObject("Blood");

@@ -7,7 +7,7 @@
 
 #include "bench/alloc_counter.h"
 #include "bench/bench_scenes.h"
-#include "platform/fx/fx_components.h"
+#include "platform/components/engine_components.h"
 #include "platform/fx/lightning_bolt.h"
 #include "platform/fx/particle_system.h"
 #include "platform/scene/engine.h"
@@ -37,7 +37,7 @@ BENCHMARK(BM_ParticleSystems20x200);
 
 void BM_LightningBolts10(benchmark::State& state) {
     Engine engine;
-    RegisterFxComponents();
+    RegisterEngineComponents();
     std::vector<LightningBolt*> bolts;
     for (int i = 0; i < 10; ++i) {
         SceneObject* from = engine.CreateObject("from");

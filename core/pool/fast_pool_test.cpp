@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/components/core_components.h"
 #include "core/pool/fast_pool_extensions.h"
 #include "core/pool/fast_pool_manager.h"
 #include "core/pool/i_fast_pool_item.h"
-#include "core/pool/pool_components.h"
 #include "platform/assets/resources.h"
 #include "platform/assets/template_loader.h"
 #include "platform/log/log.h"
@@ -39,7 +39,7 @@ public:
 class FastPoolTest : public ::testing::Test {
 protected:
     FastPoolTest() {
-        RegisterPoolComponents();
+        RegisterCoreComponents();
         ComponentRegistry::Register<PoolProbe>("PoolProbe");
         managerObject = engine.CreateObject("pools");
         manager = managerObject->AddComponent<FastPoolManager>();
@@ -428,8 +428,8 @@ TEST_F(FastPoolTest, InstanceClearsWhenTheManagerIsDestroyed) {
                   "There is no started FastPoolManager in the scene: pools are unavailable"}));
 }
 
-// Predefined pools described in a manager template file: the lists reach the live copy, and start-up
-// registers them in list order.
+// Predefined pools described in a manager template file, one record each: they reach the live copy, and
+// start-up registers them in list order.
 TEST(FastPoolManagerStartUp, RegistersPredefinedPoolsAndRejectsDuplicateIds) {
     const std::filesystem::path root = std::filesystem::path(::testing::TempDir()) / "pool_templates";
     std::filesystem::create_directories(root / "templates" / "effects");
@@ -439,16 +439,15 @@ TEST(FastPoolManagerStartUp, RegistersPredefinedPoolsAndRejectsDuplicateIds) {
     Resources::SetRoot(root);
 
     Engine engine;
-    RegisterPoolComponents();
+    RegisterCoreComponents();
     LogCapture capture;
     SceneObject* managerTemplate = TemplateLoader::LoadTemplate(engine, R"({"components": [{
-        "type": "FastPoolManager", "fields": {
-            "predefinedPools.sourcePrefab": [{"asset": "effects/smoke"}, {"asset": "effects/dust"},
-                                             {"asset": "effects/dust"}, null],
-            "predefinedPools.PreloadCount": [2, 1, 1, 0],
-            "predefinedPools.NotificationType": ["Interface"],
-            "predefinedPools.useCustomID": [true, true, true],
-            "predefinedPools.customID": [10, 20, 20]}}]})",
+        "type": "FastPoolManager", "fields": {"predefinedPools": [
+            {"sourcePrefab": {"asset": "effects/smoke"}, "PreloadCount": 2, "NotificationType": "Interface",
+             "useCustomID": true, "customID": 10},
+            {"sourcePrefab": {"asset": "effects/dust"}, "PreloadCount": 1, "useCustomID": true, "customID": 20},
+            {"sourcePrefab": {"asset": "effects/dust"}, "PreloadCount": 1, "useCustomID": true, "customID": 20},
+            {"sourcePrefab": null}]}}]})",
                                                                 "pools.json", "pools");
     ASSERT_NE(managerTemplate, nullptr);
     SceneObject* live = engine.Instantiate(managerTemplate);

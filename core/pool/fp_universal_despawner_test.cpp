@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/components/core_components.h"
 #include "core/pool/fast_pool_manager.h"
-#include "core/pool/pool_components.h"
-#include "platform/fx/fx_components.h"
 #include "platform/log/log.h"
 #include "platform/time/time.h"
 
@@ -17,8 +16,7 @@ using namespace Platform;
 class DespawnerTest : public ::testing::Test {
 protected:
     DespawnerTest() {
-        RegisterPoolComponents();
-        RegisterFxComponents();
+        RegisterCoreComponents();
         engine.CreateObject("pools")->AddComponent<FastPoolManager>();
         prefab = engine.CreateTemplateObject("Blast");
         despawner = prefab->AddComponent<FPUniversalDespawner>();
@@ -108,7 +106,7 @@ TEST_F(DespawnerTest, WithoutASoundSystemTheSoundCountsAsFinishedAtTheFirstCheck
 
 TEST(DespawnerAlone, WithoutAPoolManagerLogsAndKeepsTheObject) {
     Engine engine;
-    RegisterPoolComponents();
+    RegisterCoreComponents();
     SceneObject* o = engine.CreateObject("Blast");
     auto* despawner = o->AddComponent<FPUniversalDespawner>();
     despawner->despawnDelayed = true;

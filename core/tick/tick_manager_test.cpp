@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/components/core_components.h"
 #include "core/tick/tickable_behaviour.h"
 #include "platform/assets/resources.h"
 #include "platform/log/log.h"
@@ -57,7 +58,7 @@ public:
 
 struct TickSteps : ::testing::Test {
     TickSteps() {
-        RegisterTickComponents();
+        RegisterCoreComponents();
         manager = engine.CreateObject("ticks")->AddComponent<TickManager>();
     }
     Strings Take() { return std::exchange(journal, {}); }
@@ -200,7 +201,7 @@ public:
 };
 
 TEST(TickManagerSetUp, WakesBeforeOrdinaryComponentsOfTheSameLoad) {
-    RegisterTickComponents();
+    RegisterCoreComponents();
     Platform::ComponentRegistry::Register<EarlyReader>("TickTestEarlyReader");
     Platform::ComponentRegistry::Register<CountingTickable>("TickTestCountingTickable");
     EXPECT_EQ(Platform::ComponentRegistry::Find("TickManager")->executionOrder, -4997);
@@ -227,7 +228,7 @@ public:
 };
 
 TEST(TickManagerSetUp, IsMadeFromTheUpdateManagerTemplateWhenNoneIsPlaced) {
-    RegisterTickComponents();
+    RegisterCoreComponents();
     Engine engine;
     Platform::LogCapture capture;
     engine.CreateObject("hidden")->AddComponent<HidingTickManager>();

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/components/core_components.h"
 #include "core/tutorial/camera_tools.h"
-#include "core/tutorial/tutorial_components.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_test_scene.h"
 
@@ -17,7 +17,7 @@ using namespace Platform;
 class GuideMaskTest : public ::testing::Test {
 protected:
     GuideMaskTest() {
-        RegisterTutorialComponents();
+        RegisterCoreComponents();
         button =
             scene.Add<Image>("button", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 200}, {200, 100}});
         mask = scene.Add<GuideMask>("mask", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});

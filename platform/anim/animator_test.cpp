@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/anim_components.h"
 #include "platform/anim/animation_event_receiver.h"
+#include "platform/components/engine_components.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
 #include "platform/time/time.h"
@@ -69,7 +69,7 @@ struct Rig {
     Recorder* recorder = nullptr;
 
     explicit Rig(const char* text = ControllerText) {
-        RegisterAnimComponents();
+        RegisterEngineComponents();
         hero = engine.CreateObject("Hero");
         SceneObject* body = engine.CreateObject("body", hero->GetTransform());
         arm = engine.CreateObject("arm_r", body->GetTransform())->GetTransform();

@@ -87,7 +87,7 @@ void DebugOverlay::Draw(Engine& engine, const FrameReport& report, int drawableW
         ImGui::Text("triangles %llu", static_cast<unsigned long long>(report.triangles));
         ImGui::Text("renderers %u visible of %u", report.renderersVisible, report.renderers);
         ImGui::Text("live objects %zu", engine.ObjectCount());
-        ImGui::Text("context %s", report.esContext ? "OpenGL ES 3.0" : "OpenGL 3.3 core");
+        ImGui::TextWrapped("context %s", report.context);
         ImGui::Checkbox("shapes (physics, sensors, navmesh)", &showShapes);
         ImGui::End();
 

@@ -21,7 +21,7 @@ struct FrameReport {
     std::uint64_t triangles = 0;
     std::uint32_t renderersVisible = 0;
     std::uint32_t renderers = 0;
-    bool esContext = true;
+    const char* context = "";  // the GL context as the driver names it ("OpenGL ES 3.2 Mesa ...")
 };
 
 class DebugOverlay {

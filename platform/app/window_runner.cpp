@@ -44,8 +44,8 @@ bool WindowRunner::Open() {
         Log::Error(std::string("Window: SDL video does not start: ") + SDL_GetError());
         return false;
     }
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Opened windowed even for --fullscreen, so F11 has a windowed size to go back to.
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     // ES 3.0 first (the phones' dialect), desktop 3.3 core when the driver refuses it.
     for (int attempt = options.desktopGl ? 1 : 0; attempt < 2 && context == nullptr; ++attempt) {
         es = attempt == 0;
@@ -72,8 +72,15 @@ bool WindowRunner::Open() {
         return false;
     }
     SDL_GL_MakeCurrent(window, context);
-    Log::Info(std::string("Window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    // What the driver gave, which may be newer than asked for (ES 3.2 for an ES 3.0 request).
+    const auto text = [](GLenum name) {
+        const GLubyte* s = glGetString(name);
+        return s != nullptr ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    const std::string version = text(GL_VERSION);
+    contextText = (version.rfind("OpenGL", 0) == 0 ? "" : "OpenGL ") + version + " on " + text(GL_RENDERER) +
+                  (es ? " (asked for ES 3.0)" : " (asked for 3.3 core)");
+    Log::Info("Window: " + contextText);
 
     gl = std::make_unique<GlRenderer>(es);
     if (!gl->Ok()) return false;
@@ -83,6 +90,7 @@ bool WindowRunner::Open() {
     shapes = std::make_unique<SceneDebugShapes>(engine);
     DisplayMetrics metrics = DisplayMetrics::Query(SDL_GetWindowDisplayIndex(window));
     Screen::SetDpi(metrics.diagonalDpi);
+    if (options.fullscreen) SetFullscreen(true);
     UpdateDrawableSize();
     if (onRendererReady) onRendererReady(*scene, *gl);
     return true;
@@ -103,12 +111,39 @@ void WindowRunner::Close() {
 }
 
 void WindowRunner::UpdateDrawableSize() {
-    SDL_GL_GetDrawableSize(window, &drawableWidth, &drawableHeight);
+    int w = 1, h = 1;
+    SDL_GL_GetDrawableSize(window, &w, &h);
     SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-    drawableWidth = std::max(1, drawableWidth);
-    drawableHeight = std::max(1, drawableHeight);
+    w = std::max(1, w);
+    h = std::max(1, h);
+    if (w == drawableWidth && h == drawableHeight) return;
+    drawableWidth = w;
+    drawableHeight = h;
     Screen::SetSize(drawableWidth, drawableHeight);
     scene->SetDrawableSize(drawableWidth, drawableHeight);
+}
+
+void WindowRunner::SetFullscreen(bool on) {
+    if (on == fullscreen) return;
+    if (on) {
+        SDL_GetWindowPosition(window, &windowedX, &windowedY);
+        SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+        // A window manager acts on the fullscreen request; without one (a bare X server, Xvfb) nothing does,
+        // so the window first covers its display by itself.
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0) {
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+            SDL_SetWindowSize(window, bounds.w, bounds.h);
+        }
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            Log::Warning(std::string("Window: no fullscreen: ") + SDL_GetError());
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+        SDL_SetWindowPosition(window, windowedX, windowedY);
+    }
+    fullscreen = on;
+    UpdateDrawableSize();
 }
 
 Vector2 WindowRunner::PointToPixel(const Vector2& point, const Vector2& windowPoints,
@@ -172,11 +207,8 @@ void WindowRunner::HandleEvent(const SDL_Event& event) {
         case SDL_KEYDOWN:
             if (event.key.repeat != 0) break;
             if (event.key.keysym.sym == SDLK_F1) overlay->Toggle();
-            if (event.key.keysym.sym == SDLK_F11) {
-                bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-                SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                UpdateDrawableSize();
-            }
+            if (event.key.keysym.sym == SDLK_ESCAPE) running = false;  // the desktop's quit, like closing
+            if (event.key.keysym.sym == SDLK_F11) SetFullscreen(!fullscreen);
             break;
         // Touches arrive as fingers, and SDL also mirrors them as mouse events: those are skipped.
         case SDL_MOUSEBUTTONDOWN:
@@ -244,6 +276,7 @@ int WindowRunner::Run() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) HandleEvent(event);
         if (!running) break;
+        UpdateDrawableSize();  // also when a size change came without its event
         if (focus.Minimized() && !screenshot) {
             SDL_WaitEventTimeout(nullptr, 100);
             last = Clock::now();
@@ -265,7 +298,7 @@ int WindowRunner::Run() {
         report.triangles = gl->Stats().triangles;
         report.renderers = scene->Lists().Stats().renderers;
         report.renderersVisible = scene->Lists().Stats().visible;
-        report.esContext = es;
+        report.context = contextText.c_str();
         overlay->Draw(engine, report, drawableWidth, drawableHeight);
 
         bool lastFrame = options.frames > 0 && frame >= options.frames;

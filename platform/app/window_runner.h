@@ -68,6 +68,7 @@ private:
     void Close();
     void HandleEvent(const union SDL_Event& event);
     void UpdateDrawableSize();
+    void SetFullscreen(bool on);
     void Report(std::optional<bool> pause);
     Vector2 MouseToPixel(int x, int y) const;
     void ApplySwapInterval();
@@ -77,13 +78,16 @@ private:
     struct SDL_Window* window = nullptr;
     void* context = nullptr;
     bool es = true;
+    std::string contextText;  // the driver's version and renderer, for the log and the overlay
     std::unique_ptr<GlRenderer> gl;
     std::unique_ptr<SceneRenderer> scene;
     std::unique_ptr<DebugOverlay> overlay;
     std::unique_ptr<SceneDebugShapes> shapes;
 
-    int drawableWidth = 1, drawableHeight = 1;  // pixels
+    int drawableWidth = 0, drawableHeight = 0;  // pixels; 0 until the window is open
     int windowWidth = 1, windowHeight = 1;      // points
+    bool fullscreen = false;
+    int windowedX = 0, windowedY = 0, windowedWidth = 1, windowedHeight = 1;  // to go back to on F11
     bool running = false;
     ApplicationFocus focus;
     bool mouseDown = false;

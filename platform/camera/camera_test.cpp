@@ -2,8 +2,8 @@
 
 #include "platform/camera/camera.h"
 #include "platform/camera/camera_brain.h"
-#include "platform/camera/camera_components.h"
 #include "platform/camera/virtual_camera.h"
+#include "platform/components/engine_components.h"
 #include "platform/device/screen.h"
 #include "platform/scene/engine.h"
 
@@ -20,7 +20,7 @@ void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-4f) {
 
 struct CameraFixture : ::testing::Test {
     CameraFixture() {
-        RegisterCameraComponents();
+        RegisterEngineComponents();
         Screen::SetSize(540, 960);
         SceneObject* o = engine.CreateObject("Main Camera");
         o->SetTag("MainCamera");

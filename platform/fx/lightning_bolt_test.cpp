@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/fx/fx_components.h"
+#include "platform/components/engine_components.h"
 #include "platform/scene/engine.h"
 
 namespace Platform {
@@ -19,7 +19,7 @@ struct Strike {
     LightningBolt* bolt = nullptr;
 
     explicit Strike(bool manual) {
-        RegisterFxComponents();
+        RegisterEngineComponents();
         from = engine.CreateObject("posFire");
         to = engine.CreateObject("target");
         to->GetTransform()->SetPosition({8, 0, 0});

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/fx/fx_components.h"
+#include "platform/components/engine_components.h"
 #include "platform/scene/engine.h"
 
 namespace Platform {
@@ -18,7 +18,7 @@ constexpr float Frame = 1.0f / 64.0f;  // seconds; exact in binary, so counts co
 
 struct Scene {
     Engine engine;
-    Scene() { RegisterFxComponents(); }
+    Scene() { RegisterEngineComponents(); }
 
     // A system configured before it wakes (as a template's would be); it plays on awake unless told not to.
     ParticleSystem* Make(const std::function<void(ParticleSystem&)>& configure, Transform* parent = nullptr,

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include "platform/headless/demo_components.h"
 
+#include "platform/components/engine_components.h"
 #include "platform/input/input_script.h"
 #include "platform/input/touch_input.h"
 #include "platform/log/log.h"
@@ -21,7 +22,7 @@ struct Outcome {
 };
 
 Outcome RunDemo(int frames, std::uint32_t seed) {
-    RegisterDemoComponents();
+    RegisterEngineComponents();
     Engine engine;
     HeadlessRunner runner(engine, 1.0f / 60.0f, seed);
     EXPECT_TRUE(runner.LoadScene("Demo"));

@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/components/engine_components.h"
 #include "platform/log/log.h"
-#include "platform/nav/nav_components.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_source.h"
 #include "platform/nav/nav_obstacle.h"
@@ -33,7 +33,7 @@ public:
 
 struct NavFixture : ::testing::Test {
     NavFixture() {
-        RegisterNavComponents();
+        RegisterEngineComponents();
         level = engine.CreateObject("Level");
     }
 

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/nav/nav_components.h"
+#include "platform/components/engine_components.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_obstacle.h"
 #include "platform/physics/box_collider.h"
-#include "platform/physics/physics_components.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/engine.h"
 
@@ -15,8 +14,7 @@ namespace {
 
 struct LevelOfColliders : ::testing::Test {
     LevelOfColliders() {
-        RegisterPhysicsComponents();
-        RegisterNavComponents();
+        RegisterEngineComponents();
         level = engine.CreateObject("Level");
         Box({0, -0.25f, 0}, {12, 0.5f, 12});  // ground, top at y = 0
     }

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/components/engine_components.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/cone_twist_joint.h"
 #include "platform/physics/physics.h"
-#include "platform/physics/physics_components.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
@@ -42,7 +42,7 @@ public:
 class PhysicsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterPhysicsComponents();
+        RegisterEngineComponents();
         Time::SetFixedDeltaTime(kFrame);
     }
     void Frames(int count) {

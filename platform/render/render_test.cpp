@@ -6,7 +6,7 @@
 
 #include "platform/assets/resources.h"
 #include "platform/assets/template_loader.h"
-#include "platform/camera/camera_components.h"
+#include "platform/components/engine_components.h"
 #include "platform/device/screen.h"
 #include "platform/fx/fx_system.h"
 #include "platform/fx/particle_system.h"
@@ -14,7 +14,6 @@
 #include "platform/render/debug_draw.h"
 #include "platform/render/effect_lists.h"
 #include "platform/render/level_scene_fixture.h"
-#include "platform/render/render_components.h"
 #include "platform/render/render_lists.h"
 #include "platform/render/render_world.h"
 #include "platform/render/texture_names.h"
@@ -31,8 +30,7 @@ AssetRef<Material> Tint(const char* name, Color color) {
 
 struct RenderFixture : ::testing::Test {
     RenderFixture() {
-        RegisterCameraComponents();
-        RegisterRenderComponents();
+        RegisterEngineComponents();
         SceneObject* o = engine.CreateObject("Main Camera");
         o->GetTransform()->SetPosition({0, 5, -10});
         o->GetTransform()->LookAt({0, 0, 0});
@@ -301,8 +299,7 @@ namespace {
 // The room's components as a template file names them: every declared field loads, references and material
 // assets included, and a live copy draws and drives the camera.
 TEST(RenderTemplates, CameraRigAndRenderersLoadFromATemplate) {
-    RegisterCameraComponents();
-    RegisterRenderComponents();
+    RegisterEngineComponents();
     Engine engine;
     LogCapture capture;
     const char* text = R"({

@@ -1,6 +1,7 @@
 #include "platform/scene/engine.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/log/assert.h"
 #include "platform/log/log.h"
@@ -10,8 +11,27 @@
 namespace Platform {
 namespace {
 
-void CopyField(const FieldRef& from, const FieldRef& to,
-               const std::unordered_map<const Object*, Object*>& map) {
+using Remap = std::unordered_map<const Object*, Object*>;
+
+// Where the two sides of a copy list different fields: empty when they agree in count, names and kinds. One
+// type lists the same fields for every instance unless its VisitFields depends on state, which is a bug.
+std::string Mismatch(const FieldList& from, const FieldList& to) {
+    if (from.entries.size() != to.entries.size())
+        return std::to_string(from.entries.size()) + " fields against " + std::to_string(to.entries.size());
+    for (std::size_t i = 0; i < from.entries.size(); ++i) {
+        const FieldList::Entry& a = from.entries[i];
+        const FieldList::Entry& b = to.entries[i];
+        if (a.field.kind != b.field.kind || std::strcmp(a.name, b.name) != 0)
+            return "field " + std::to_string(i) + " is \"" + a.name + "\" (" + ToString(a.field.kind) +
+                   ") against \"" + b.name + "\" (" + ToString(b.field.kind) + ")";
+    }
+    return {};
+}
+
+void CopyFields(const FieldList& from, const FieldList& to, const Remap& map, std::string& mismatch);
+
+// `mismatch` keeps the first record whose two sides differ; that record is left as it was.
+void CopyField(const FieldRef& from, const FieldRef& to, const Remap& map, std::string& mismatch) {
     if (from.kind != to.kind) return;
     switch (from.kind) {
         case FieldKind::Bool:
@@ -63,10 +83,27 @@ void CopyField(const FieldRef& from, const FieldRef& to,
             const std::size_t n = from.List().size(from.data);
             to.List().resize(to.data, n);
             for (std::size_t i = 0; i < n; ++i)
-                CopyField(from.List().element(from.data, i), to.List().element(to.data, i), map);
+                CopyField(from.List().element(from.data, i), to.List().element(to.data, i), map, mismatch);
+            break;
+        }
+        case FieldKind::Record: {
+            FieldList a;
+            FieldList b;
+            from.VisitRecord(a);
+            to.VisitRecord(b);
+            CopyFields(a, b, map, mismatch);
             break;
         }
     }
+}
+
+void CopyFields(const FieldList& from, const FieldList& to, const Remap& map, std::string& mismatch) {
+    if (std::string problem = Mismatch(from, to); !problem.empty()) {
+        if (mismatch.empty()) mismatch = std::move(problem);
+        return;
+    }
+    for (std::size_t i = 0; i < from.entries.size(); ++i)
+        CopyField(from.entries[i].field, to.entries[i].field, map, mismatch);
 }
 
 }  // namespace
@@ -338,15 +375,21 @@ std::vector<SceneObject*> Engine::CloneForest(std::span<const SceneObject* const
     }
     FieldList from;
     FieldList to;
+    std::string mismatch;
     for (auto& [src, dst] : pairs) {
         from.entries.clear();
         to.entries.clear();
+        mismatch.clear();
         src->VisitFields(from);
         dst->VisitFields(to);
-        for (std::size_t i = 0; i < from.entries.size() && i < to.entries.size(); ++i)
-            CopyField(from.entries[i].field, to.entries[i].field, map);
-        dst->VisitFields(to);  // let the copy refresh state derived from its fields (the transform's cache)
+        CopyFields(from, to, map, mismatch);
+        if (!mismatch.empty())
+            Log::Error("Cannot copy the fields of " + src->TypeName() + " on '" +
+                       src->GetSceneObject()->Name() + "': the copy lists different fields (" + mismatch +
+                       ")");
     }
+    // Once every field of the tree is in place, so a hook may read the components its references name.
+    for (auto& pair : pairs) pair.second->OnFieldsWritten();
     for (SceneObject* copy : made) {
         if (parent != nullptr && parent->GetSceneObject()->dormant == dormant) {
             copy->transform->Attach(parent, -1);

@@ -6,14 +6,13 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/components/engine_components.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
-#include "platform/physics/physics_components.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/scene/engine.h"
 #include "platform/sensors/range_sensor.h"
-#include "platform/sensors/sensor_components.h"
 #include "platform/sensors/trigger_sensor.h"
 #include "platform/time/time.h"
 
@@ -28,8 +27,7 @@ class Boss final : public Enemy {};
 class SensorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterPhysicsComponents();
-        RegisterSensorComponents();
+        RegisterEngineComponents();
         Time::SetFixedDeltaTime(kFrame);
     }
     // A unit as the game has them: a kinematic body with a sphere, moved by its transform.

@@ -5,15 +5,16 @@
 #include "platform/scene/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/ui_components.h"
 #include "platform/ui/ui_system.h"
+
+#include "platform/components/engine_components.h"
 
 namespace Platform {
 
 struct UiTestScene {
     explicit UiTestScene(int width = 1080, int height = 1920) {
         Screen::SetSize(width, height);
-        RegisterUiComponents();
+        RegisterEngineComponents();
         SceneObject* root = engine.CreateObject("canvas");
         RectTransform::Require(root);
         canvas = root->AddComponent<Canvas>();
