@@ -1,13 +1,12 @@
 #pragma once
 // Test scaffolding of the UI room: an engine with one canvas on a chosen screen, and elements laid out in it.
 
+#include "platform/components/engine_components.h"
 #include "platform/device/screen.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_system.h"
-
-#include "platform/components/engine_components.h"
 
 namespace Platform {
 
