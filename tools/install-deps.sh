@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config git
   clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libglm-dev libgmp-dev
+  nlohmann-json3-dev libglm-dev libgmp-dev libcli11-dev
   libsdl2-dev libepoxy-dev libgles-dev libegl-dev libgl1-mesa-dri libstb-dev fonts-dejavu-core libimgui-dev
   libbullet-dev librecast-dev
   xvfb xauth
