@@ -57,10 +57,10 @@ class DemoWalk : public Behaviour {
 public:
     void Update() override {
         angle += Time::DeltaTime() * 0.6f;
-        GetTransform()->SetPosition(centre + Vector3(std::cos(angle) * 1.4f, 0.0f, std::sin(angle) * 1.4f));
+        GetTransform()->SetPosition(center + Vector3(std::cos(angle) * 1.4f, 0.0f, std::sin(angle) * 1.4f));
         GetTransform()->SetEulerAngles({0.0f, -angle * Math::Rad2Deg, 0.0f});
     }
-    Vector3 centre{1.8f, 0.0f, -2.6f};
+    Vector3 center{1.8f, 0.0f, -2.6f};
     float angle = 0.0f;  // radians
 };
 
@@ -175,7 +175,7 @@ DemoProbes DemoDiorama::Probes(Engine& engine, int width, int height) {
     DemoProbes probes;
     const AssetRef<Material> ground = Look("ground");
     probes.groundColor = ground ? ground->color : Color{};
-    probes.centre = {static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f};
+    probes.center = {static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f};
     Camera* camera = Camera::Main();
     if (camera == nullptr) return probes;
     const Quaternion yaw = Math::Euler({0.0f, kCrateYaw, 0.0f});
@@ -200,7 +200,7 @@ std::string DemoDiorama::ProbesJson(const DemoProbes& p, int width, int height) 
     nlohmann::json j = {
         {"width", width},
         {"height", height},
-        {"centre", {p.centre.x, p.centre.y}},
+        {"center", {p.center.x, p.center.y}},
         {"litFace", {p.litFace.x, p.litFace.y}},
         {"shadowedFace", {p.shadowedFace.x, p.shadowedFace.y}},
         {"groundColor", {p.groundColor.r, p.groundColor.g, p.groundColor.b}},

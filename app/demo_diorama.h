@@ -15,7 +15,7 @@
 namespace Trailblade {
 
 struct DemoProbes {
-    Platform::Vector2 centre;        // pixels from the top-left: the ground at the middle of the screen
+    Platform::Vector2 center;        // pixels from the top-left: the ground at the middle of the screen
     Platform::Vector2 litFace;       // the probe crate's face towards the sun
     Platform::Vector2 shadowedFace;  // its face away from the sun
     Platform::Color groundColor;     // the ground's material colour

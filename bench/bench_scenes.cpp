@@ -323,7 +323,7 @@ struct CombatLevel::State {
         auto* capsule = o->AddComponent<CapsuleCollider>();
         capsule->SetRadius(0.3f);
         capsule->SetHeight(1.6f);
-        capsule->SetCentre({0, 0.8f, 0});
+        capsule->SetCenter({0, 0.8f, 0});
         auto* unit = o->AddComponent<CombatUnit>();
         for (auto [range, sensor] : {std::pair(1.5f, &unit->attack), std::pair(5.0f, &unit->detect)}) {
             auto* s = o->AddComponent<RangeSensor>();

@@ -93,36 +93,36 @@ int main(int argc, char** argv) {
           "picture size " + std::to_string(picture.width) + " x " + std::to_string(picture.height));
 
     // Not blank: many distinct colours and some contrast.
-    std::set<unsigned> colours;
+    std::set<unsigned> colors;
     double sum = 0, sumSquares = 0;
     const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned char* p = picture.pixels + i * 4;
-        colours.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
+        colors.insert((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3));
         double l = (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255.0;
         sum += l;
         sumSquares += l * l;
     }
     double mean = sum / static_cast<double>(count);
     double deviation = std::sqrt(std::max(0.0, sumSquares / static_cast<double>(count) - mean * mean));
-    Check(colours.size() >= 32 && deviation > 0.03, "not blank: " + std::to_string(colours.size()) +
-                                                        " colours, luminance deviation " +
-                                                        std::to_string(deviation));
+    Check(colors.size() >= 32 && deviation > 0.03, "not blank: " + std::to_string(colors.size()) +
+                                                       " colours, luminance deviation " +
+                                                       std::to_string(deviation));
 
     // The ground at the middle: its hue survives lighting (white light scales the channels together).
-    Rgb centre = at("centre");
+    Rgb center = at("center");
     Rgb ground{probes["groundColor"][0].get<float>(), probes["groundColor"][1].get<float>(),
                probes["groundColor"][2].get<float>()};
-    float shown = centre.r + centre.g + centre.b;
+    float shown = center.r + center.g + center.b;
     float albedo = ground.r + ground.g + ground.b;
     bool hue = shown > 0.05f;
     for (int c = 0; c < 3 && hue; ++c) {
-        float a = (&centre.r)[c] / shown;
+        float a = (&center.r)[c] / shown;
         float b = (&ground.r)[c] / albedo;
         hue = std::abs(a - b) < 0.05f;
     }
     Check(hue,
-          "ground colour in the middle: " + Describe(centre) + " against the material " + Describe(ground));
+          "ground colour in the middle: " + Describe(center) + " against the material " + Describe(ground));
 
     // The crate: lit face clearly brighter than the face turned away.
     Rgb lit = at("litFace");

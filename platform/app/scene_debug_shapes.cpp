@@ -32,15 +32,15 @@ void SceneDebugShapes::DrawDebugShapes(DebugDraw& draw) {
         const Color& color = c->IsTrigger() ? kTrigger : kSolid;
         switch (pose.kind) {
             case ShapeKind::Box:
-                draw.Box(pose.centre, pose.halfExtents, pose.rotation, color);
+                draw.Box(pose.center, pose.halfExtents, pose.rotation, color);
                 break;
             case ShapeKind::Sphere:
-                draw.Sphere(pose.centre, pose.radius, color);
+                draw.Sphere(pose.center, pose.radius, color);
                 break;
             case ShapeKind::Capsule: {
                 Vector3 axis{0.0f};
                 axis[pose.axis] = 1.0f;
-                draw.Capsule(pose.centre, pose.rotation * axis, pose.radius,
+                draw.Capsule(pose.center, pose.rotation * axis, pose.radius,
                              2.0f * (pose.halfSegment + pose.radius), color);
                 break;
             }

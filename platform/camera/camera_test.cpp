@@ -52,7 +52,7 @@ TEST_F(CameraFixture, MainPrefersTheTaggedCamera) {
     EXPECT_NE(Camera::Main(), camera);
 }
 
-TEST_F(CameraFixture, ScreenCentreRayIsTheCameraForward) {
+TEST_F(CameraFixture, ScreenCenterRayIsTheCameraForward) {
     Transform* t = camera->GetTransform();
     t->SetPosition({3.0f, 10.0f, -4.0f});
     t->SetEulerAngles({60.0f, 25.0f, 0.0f});

@@ -19,12 +19,12 @@ struct Touch {
     float gap;
 };
 
-bool SphereTouch(const btVector3& halfExtents, const btVector3& centre, float radius, float threshold,
+bool SphereTouch(const btVector3& halfExtents, const btVector3& center, float radius, float threshold,
                  Touch& out) {
-    btVector3 closest = centre;
+    btVector3 closest = center;
     closest.setMax(-halfExtents);
     closest.setMin(halfExtents);
-    const btVector3 apart = centre - closest;
+    const btVector3 apart = center - closest;
     const float squared = apart.length2();
     const float reach = radius + threshold;
     if (squared > reach * reach) return false;
@@ -37,18 +37,18 @@ bool SphereTouch(const btVector3& halfExtents, const btVector3& centre, float ra
     }
     // The centre is inside: out through the nearest face.
     int axis = 0;
-    float least = halfExtents[0] - std::fabs(centre[0]);
+    float least = halfExtents[0] - std::fabs(center[0]);
     for (int i = 1; i < 3; ++i) {
-        const float inside = halfExtents[i] - std::fabs(centre[i]);
+        const float inside = halfExtents[i] - std::fabs(center[i]);
         if (inside < least) {
             least = inside;
             axis = i;
         }
     }
-    const float side = centre[axis] >= 0.0f ? 1.0f : -1.0f;
+    const float side = center[axis] >= 0.0f ? 1.0f : -1.0f;
     out.normal = btVector3(0.0f, 0.0f, 0.0f);
     out.normal[axis] = side;
-    out.point = centre;
+    out.point = center;
     out.point[axis] = side * halfExtents[axis];
     out.gap = -least - radius;
     return true;
@@ -105,9 +105,9 @@ void CapsuleBoxContacts::processCollision(const btCollisionObjectWrapper* body0,
     const float threshold = manifold->getContactBreakingThreshold();
     result->setPersistentManifold(manifold);
 
-    const auto report = [&](const btVector3& centre) {
+    const auto report = [&](const btVector3& center) {
         Touch touch;
-        if (!SphereTouch(halfExtents, centre, radius, threshold, touch)) return;
+        if (!SphereTouch(halfExtents, center, radius, threshold, touch)) return;
         result->addContactPoint(boxPose.getBasis() * touch.normal, boxPose(touch.point), touch.gap);
     };
     report(a);

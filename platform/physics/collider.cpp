@@ -26,9 +26,9 @@ void Collider::SetTrigger(bool value) {
     ShapeChanged();
 }
 
-void Collider::SetCentre(const Vector3& value) {
-    if (centre == value) return;
-    centre = value;
+void Collider::SetCenter(const Vector3& value) {
+    if (center == value) return;
+    center = value;
     ShapeChanged();
 }
 
@@ -54,7 +54,7 @@ bool Collider::WorldShape(ShapePose& out) const {
 void Collider::VisitFields(FieldVisitor& visitor) {
     Behaviour::VisitFields(visitor);
     visitor.Field("isTrigger", isTrigger);
-    visitor.Field("centre", centre);
+    visitor.Field("center", center);
 }
 
 }  // namespace Platform

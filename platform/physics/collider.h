@@ -38,8 +38,8 @@ public:
     void SetTrigger(bool value);
 
     // Offset of the shape from the object's origin, in the object's local space (scaled with it).
-    const Vector3& Centre() const { return centre; }
-    void SetCentre(const Vector3& value);
+    const Vector3& Center() const { return center; }
+    void SetCenter(const Vector3& value);
 
     // The Rigidbody this collider moves with (own object or the nearest above), null for a static collider.
     Rigidbody* AttachedRigidbody() const;
@@ -58,7 +58,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    Vector3 centre{0.0f};
+    Vector3 center{0.0f};
     bool isTrigger = false;
     PhysicsWorld* world = nullptr;  // set while `body` is
     PhysicsBody* body = nullptr;

@@ -43,7 +43,7 @@ void GatherStaticColliders(const SceneObject& root, NavMeshBuilder& builder) {
         // wide) would only make islands that destinations could snap to.
         const Vector3 world = glm::abs(object->GetTransform()->LossyScale()) * size;
         const bool walkable = world.y < std::min(world.x, world.z);
-        builder.AddBox(object->GetTransform()->LocalToWorldMatrix(), collider->Centre(), size, walkable);
+        builder.AddBox(object->GetTransform()->LocalToWorldMatrix(), collider->Center(), size, walkable);
     }
 }
 

@@ -36,12 +36,12 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& out) {
     return Raycast(ray, Infinity, DefaultRaycastLayers, out);
 }
 
-int Physics::OverlapSphere(const Vector3& centre, float radius, std::uint32_t layerMask,
+int Physics::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
                            std::vector<Collider*>& out, QueryTriggers triggers) {
     out.clear();
     PhysicsWorld* world = CurrentWorld("OverlapSphere");
     if (world == nullptr) return 0;
-    world->Overlap(ShapePose::Sphere(centre, radius), layerMask, triggers, out);
+    world->Overlap(ShapePose::Sphere(center, radius), layerMask, triggers, out);
     return static_cast<int>(out.size());
 }
 

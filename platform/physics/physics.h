@@ -32,7 +32,7 @@ public:
     static bool Raycast(const Ray& ray, RaycastHit& out);
 
     // Colliders overlapping the sphere; `out` is cleared first. Returns how many.
-    static int OverlapSphere(const Vector3& centre, float radius, std::uint32_t layerMask,
+    static int OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
                              std::vector<Collider*>& out, QueryTriggers triggers = QueryTriggers::UseGlobal);
 
     // The layer matrix (see PhysicsWorld).

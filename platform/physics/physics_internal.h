@@ -53,7 +53,7 @@ struct PhysicsBody {
     Vector3 boundsMin{0.0f};  // of `pose`, world
     Vector3 boundsMax{0.0f};
     Vector3 scale{1.0f};              // lossy scale the shape was built with
-    Vector3 scaledCentre{0.0f};       // the collider's centre times that scale (object space, unrotated)
+    Vector3 scaledCenter{0.0f};       // the collider's centre times that scale (object space, unrotated)
     Matrix4 seenWorld{0.0f};          // the transform's matrix at the last placement or write-back
     Vector3 objectPosition{0.0f};     // world, of the object then
     int objectId = 0;                 // the object's instance id
@@ -123,7 +123,7 @@ public:
     void Overlap(const ShapePose& shape, std::uint32_t layerMask, bool triggers, std::vector<Collider*>& out);
     void OverlapHits(const ShapePose& shape, std::uint32_t layerMask, bool triggers,
                      std::vector<SphereHit>& out);
-    void OverlapSphere(const Vector3& centre, float radius, std::uint32_t layerMask, bool triggers,
+    void OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask, bool triggers,
                        std::vector<SphereHit>& out);
 
     // The step.

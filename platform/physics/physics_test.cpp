@@ -170,19 +170,19 @@ TEST_F(PhysicsTest, HooksMayDestroyEitherObject) {
     EXPECT_EQ(engine.Service<PhysicsWorld>().BodyCount(), 2);
 }
 
-TEST_F(PhysicsTest, MovingTheCentreAwayAndBackMakesANewEntry) {
+TEST_F(PhysicsTest, MovingTheCenterAwayAndBackMakesANewEntry) {
     BoxCollider* spike = Box("spike", {0, 0, 0}, Vector3(1, 0.5f, 1), true);
     auto* spikeLog = spike->GetSceneObject()->AddComponent<TriggerLog>();
     Mover("hero", {0, 0, 0});
     Frames(1);
     ASSERT_EQ(spikeLog->entries.size(), 1u);
-    spike->SetCentre(spike->Centre() + Vector3(0, -3, 0));  // lowered: nothing on the floor can touch it
+    spike->SetCenter(spike->Center() + Vector3(0, -3, 0));  // lowered: nothing on the floor can touch it
     Frames(2);
     ShapePose pose;
     ASSERT_TRUE(spike->WorldShape(pose));
-    EXPECT_FLOAT_EQ(pose.centre.y, -3.0f);
+    EXPECT_FLOAT_EQ(pose.center.y, -3.0f);
     EXPECT_EQ(spikeLog->entries.size(), 1u);
-    spike->SetCentre(spike->Centre() + Vector3(0, 3, 0));
+    spike->SetCenter(spike->Center() + Vector3(0, 3, 0));
     Frames(1);
     EXPECT_EQ(spikeLog->entries.size(), 2u);
     spike->SetSize(Vector3(0.1f));  // shrunk around its centre: the hero stays inside
@@ -231,7 +231,7 @@ TEST_F(PhysicsTest, CapsulesComeToRestOnBoxesInEitherPairOrder) {
         const char* what;
         bool capsuleFirst;
         int direction;  // the capsule's axis
-        Vector3 boxCentre;
+        Vector3 boxCenter;
         Vector3 boxSize;
         float boxTurn;  // degrees about y
         float restY;    // of the capsule's centre
@@ -248,7 +248,7 @@ TEST_F(PhysicsTest, CapsulesComeToRestOnBoxesInEitherPairOrder) {
         Engine world;
         const auto makeBox = [&] {
             SceneObject* o = world.CreateObject("box");
-            o->GetTransform()->SetPosition(c.boxCentre);
+            o->GetTransform()->SetPosition(c.boxCenter);
             o->GetTransform()->SetEulerAngles({0, c.boxTurn, 0});
             o->AddComponent<BoxCollider>()->SetSize(c.boxSize);
         };
@@ -284,7 +284,7 @@ TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndPushesDynamicOnes) {
     }
     ShapePose pose;
     ASSERT_TRUE(pusher->GetComponent<BoxCollider>()->WorldShape(pose));
-    EXPECT_NEAR(pose.centre.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(pose.center.x, 0.0f, 1e-4f);
     EXPECT_GT(crate->GetTransform()->Position().x, 0.9f);  // shoved ahead of the pusher's face
 }
 
@@ -521,10 +521,10 @@ TEST_F(PhysicsTest, ScreenPointRayFromACameraLookingDown) {
     const Matrix4 view = glm::lookAtLH(Vector3(0, 10, -10), Vector3(0, 0, 0), Vector3(0, 1, 0));
     const Matrix4 projection = glm::perspectiveLH_NO(glm::radians(60.0f), 1080.0f / 1920.0f, 0.3f, 100.0f);
     const Vector2 viewport(1080, 1920);
-    const Ray centre = ScreenPointToRay(viewport * 0.5f, view, projection, viewport);
-    EXPECT_NEAR(glm::distance(centre.direction, glm::normalize(Vector3(0, -1, 1))), 0.0f, 1e-4f);
+    const Ray center = ScreenPointToRay(viewport * 0.5f, view, projection, viewport);
+    EXPECT_NEAR(glm::distance(center.direction, glm::normalize(Vector3(0, -1, 1))), 0.0f, 1e-4f);
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(centre, hit));
+    ASSERT_TRUE(Physics::Raycast(center, hit));
     EXPECT_NEAR(glm::distance(hit.point, Vector3(0, 0, 0)), 0.0f, 1e-3f);
     EXPECT_EQ(hit.GetSceneObject()->Name(), "Plane");
     // Screen y grows upwards: a point above the centre meets the ground further away.
@@ -578,15 +578,15 @@ TEST_F(PhysicsTest, SphereQueriesAgreeWithTheExactTestAtTheEdge) {
     std::vector<SphereHit> hits;
     int edges = 0;
     for (int q = 0; q < 60; ++q) {
-        const Vector3 centre(random.Range(-6.0f, 6.0f), random.Range(-1.0f, 3.0f), random.Range(-6.0f, 6.0f));
+        const Vector3 center(random.Range(-6.0f, 6.0f), random.Range(-1.0f, 3.0f), random.Range(-6.0f, 6.0f));
         ShapePose target;
         ASSERT_TRUE(colliders[static_cast<std::size_t>(q) % colliders.size()]->WorldShape(target));
-        const float touching = std::sqrt(SqDistanceToCore(centre, target)) - CoreRadius(target);
+        const float touching = std::sqrt(SqDistanceToCore(center, target)) - CoreRadius(target);
         if (!(touching > 0.0f)) continue;
         for (const float radius : {touching, std::nextafter(touching, 0.0f), touching + 0.5f}) {
             hits.clear();
-            world.OverlapSphere(centre, radius, ~0u, QueryTriggers::Collide, hits);
-            const ShapePose sphere = ShapePose::Sphere(centre, radius);
+            world.OverlapSphere(center, radius, ~0u, QueryTriggers::Collide, hits);
+            const ShapePose sphere = ShapePose::Sphere(center, radius);
             for (Collider* c : colliders) {
                 ShapePose shape;
                 ASSERT_TRUE(c->WorldShape(shape));

@@ -271,7 +271,7 @@ void PhysicsWorld::Impl::BuildShape(PhysicsBody& body) {
         }
     }
     body.scale = scale;
-    body.scaledCentre = collider.Centre() * scale;
+    body.scaledCenter = collider.Center() * scale;
     const bool wasIn = body.inBullet;
     if (wasIn) RemoveFromBullet(body);
     if (body.rigid) body.rigid->setCollisionShape(shape.get());
@@ -286,7 +286,7 @@ void PhysicsWorld::Impl::PlaceFromTransform(PhysicsBody& body) {
     body.seenChanges = body.transform->ChangeCount();
     body.objectPosition = Vector3(m[3]);
     if (body.transform->LossyScale() != body.scale) BuildShape(body);
-    body.pose.centre = Vector3(m * Vector4(body.collider->Centre(), 1.0f));
+    body.pose.center = Vector3(m * Vector4(body.collider->Center(), 1.0f));
     body.pose.rotation = body.transform->Rotation();
     IndexUpdate(body);
 }
@@ -294,7 +294,7 @@ void PhysicsWorld::Impl::PlaceFromTransform(PhysicsBody& body) {
 void PhysicsWorld::Impl::PushPlacement(PhysicsBody& body, bool forQueries) {
     btRigidBody& rigid = *body.rigid;
     body.placedStep = nextStep;
-    const btTransform t(ToBt(body.pose.rotation), ToBt(body.pose.centre));
+    const btTransform t(ToBt(body.pose.rotation), ToBt(body.pose.center));
     rigid.setWorldTransform(t);
     switch (body.role) {
         case BodyRole::Static:
@@ -429,7 +429,7 @@ void PhysicsWorld::Impl::ApplyRole(PhysicsBody& body) {
                 ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
                   btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (body.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    const btTransform t(ToBt(body.pose.rotation), ToBt(body.pose.centre));
+    const btTransform t(ToBt(body.pose.rotation), ToBt(body.pose.center));
     rigid.setWorldTransform(t);
     rigid.setInterpolationWorldTransform(t);
     if (body.role == BodyRole::Dynamic) {
@@ -775,10 +775,10 @@ void PhysicsWorld::Impl::WriteBack() {
     for (const auto& [depth, body] : writes) {
         const btTransform& t = body->rigid->getWorldTransform();
         const Quaternion rotation = glm::normalize(FromBt(t.getRotation()));
-        const Vector3 centre = FromBt(t.getOrigin());
-        body->pose.centre = centre;
+        const Vector3 center = FromBt(t.getOrigin());
+        body->pose.center = center;
         body->pose.rotation = rotation;
-        body->objectPosition = centre - rotation * body->scaledCentre;
+        body->objectPosition = center - rotation * body->scaledCenter;
         body->transform->SetPositionAndRotation(body->objectPosition, rotation);
         IndexUpdate(*body);
     }
@@ -1042,7 +1042,7 @@ void PhysicsWorld::Impl::Overlap(const ShapePose& shape, std::uint32_t layerMask
 void PhysicsWorld::Impl::OverlapHits(const ShapePose& shape, std::uint32_t layerMask, bool triggers,
                                      std::vector<SphereHit>& out) {
     if (shape.kind == ShapeKind::Sphere) {  // the same test as OverlapSphere, so both agree at the edge
-        OverlapSphere(shape.centre, shape.radius, layerMask, triggers, out);
+        OverlapSphere(shape.center, shape.radius, layerMask, triggers, out);
         return;
     }
     Vector3 min;
@@ -1050,21 +1050,21 @@ void PhysicsWorld::Impl::OverlapHits(const ShapePose& shape, std::uint32_t layer
     shape.Bounds(min, max);
     ScanIndex(min, max, layerMask, triggers, [&](const IndexEntry& e) {
         if (ShapesOverlap(shape, e.body->pose))
-            out.push_back({e.collider, e.object, 0.0f, 0.0f, SquaredDistance(shape.centre, e.objectPosition),
+            out.push_back({e.collider, e.object, 0.0f, 0.0f, SquaredDistance(shape.center, e.objectPosition),
                            e.objectId});
     });
 }
 
-void PhysicsWorld::Impl::OverlapSphere(const Vector3& centre, float radius, std::uint32_t layerMask,
+void PhysicsWorld::Impl::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
                                        bool triggers, std::vector<SphereHit>& out) {
     const Vector3 reach(radius);
-    ScanIndex(centre - reach, centre + reach, layerMask, triggers, [&](const IndexEntry& e) {
-        const float squared = e.box ? SqDistanceToCore(centre, e.body->pose)
-                                    : SqDistancePointAxis(centre, e.coreA, e.coreAxis, e.coreAxisInverse);
+    ScanIndex(center - reach, center + reach, layerMask, triggers, [&](const IndexEntry& e) {
+        const float squared = e.box ? SqDistanceToCore(center, e.body->pose)
+                                    : SqDistancePointAxis(center, e.coreA, e.coreAxis, e.coreAxisInverse);
         const float within = radius + e.coreRadius;  // SphereHit::Within
         if (squared <= within * within)
             out.push_back({e.collider, e.object, squared, e.coreRadius,
-                           SquaredDistance(centre, e.objectPosition), e.objectId});
+                           SquaredDistance(center, e.objectPosition), e.objectId});
     });
 }
 
@@ -1183,9 +1183,9 @@ void PhysicsWorld::OverlapHits(const ShapePose& shape, std::uint32_t layerMask, 
     impl->OverlapHits(shape, layerMask, HitsTriggers(triggers), out);
 }
 
-void PhysicsWorld::OverlapSphere(const Vector3& centre, float radius, std::uint32_t layerMask,
+void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
                                  QueryTriggers triggers, std::vector<SphereHit>& out) {
-    impl->OverlapSphere(centre, radius, layerMask, HitsTriggers(triggers), out);
+    impl->OverlapSphere(center, radius, layerMask, HitsTriggers(triggers), out);
 }
 
 void PhysicsWorld::SyncTransforms() {

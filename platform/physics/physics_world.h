@@ -80,7 +80,7 @@ public:
                      std::vector<SphereHit>& out);
     // Colliders overlapping the sphere, appended to `out` (each once) with their distances to its centre, so
     // that smaller spheres around the same centre can be answered from the same hits (SphereHit::Within).
-    void OverlapSphere(const Vector3& centre, float radius, std::uint32_t layerMask, QueryTriggers triggers,
+    void OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask, QueryTriggers triggers,
                        std::vector<SphereHit>& out);
     // Changes whenever what queries see may have changed: every step, every collider entering, leaving or
     // reshaped. Sensors cache their lists on it.

@@ -20,7 +20,7 @@ float SqDistancePointLocalBox(const Vector3& p, const Vector3& e) {
 }
 
 Vector3 ToLocal(const ShapePose& box, const Vector3& world) {
-    return glm::inverse(box.rotation) * (world - box.centre);
+    return glm::inverse(box.rotation) * (world - box.center);
 }
 
 // Closest points of two segments (the standard clamped solution), squared distance between them.
@@ -114,7 +114,7 @@ bool BoxesOverlap(const ShapePose& a, const ShapePose& b) {
             r[i][j] = glm::dot(ra[i], rb[j]);
             absR[i][j] = std::fabs(r[i][j]) + kEpsilon;
         }
-    const Vector3 tw = b.centre - a.centre;
+    const Vector3 tw = b.center - a.center;
     const Vector3 t(glm::dot(tw, ra[0]), glm::dot(tw, ra[1]), glm::dot(tw, ra[2]));
     const Vector3& ea = a.halfExtents;
     const Vector3& eb = b.halfExtents;
@@ -176,7 +176,7 @@ float SqDistanceToCore(const Vector3& point, const ShapePose& shape) {
     if (shape.kind == ShapeKind::Box)
         return SqDistancePointLocalBox(ToLocal(shape, point), shape.halfExtents);
     if (shape.kind == ShapeKind::Sphere) {
-        const Vector3 d = point - shape.centre;
+        const Vector3 d = point - shape.center;
         return glm::dot(d, d);
     }
     Vector3 a;
@@ -185,26 +185,26 @@ float SqDistanceToCore(const Vector3& point, const ShapePose& shape) {
     return SqDistancePointSegment(point, a, b);
 }
 
-ShapePose ShapePose::Sphere(const Vector3& centre, float radius) {
+ShapePose ShapePose::Sphere(const Vector3& center, float radius) {
     ShapePose s;
-    s.SetSphere(centre, radius);
+    s.SetSphere(center, radius);
     return s;
 }
 
-ShapePose ShapePose::Box(const Vector3& centre, const Quaternion& rotation, const Vector3& halfExtents) {
+ShapePose ShapePose::Box(const Vector3& center, const Quaternion& rotation, const Vector3& halfExtents) {
     ShapePose s;
     s.kind = ShapeKind::Box;
-    s.centre = centre;
+    s.center = center;
     s.rotation = rotation;
     s.halfExtents = halfExtents;
     return s;
 }
 
-ShapePose ShapePose::Capsule(const Vector3& centre, const Quaternion& rotation, float radius,
+ShapePose ShapePose::Capsule(const Vector3& center, const Quaternion& rotation, float radius,
                              float halfSegment, int axis) {
     ShapePose s;
     s.kind = ShapeKind::Capsule;
-    s.centre = centre;
+    s.center = center;
     s.rotation = rotation;
     s.radius = radius;
     s.halfSegment = halfSegment;
@@ -214,14 +214,14 @@ ShapePose ShapePose::Capsule(const Vector3& centre, const Quaternion& rotation, 
 
 void ShapePose::Segment(Vector3& a, Vector3& b) const {
     if (kind != ShapeKind::Capsule || halfSegment <= 0.0f) {
-        a = b = centre;
+        a = b = center;
         return;
     }
     Vector3 local(0.0f);
     local[axis] = halfSegment;
     const Vector3 offset = rotation * local;
-    a = centre - offset;
-    b = centre + offset;
+    a = center - offset;
+    b = center + offset;
 }
 
 void ShapePose::Bounds(Vector3& min, Vector3& max) const {
@@ -229,8 +229,8 @@ void ShapePose::Bounds(Vector3& min, Vector3& max) const {
         const glm::mat3 m = glm::mat3_cast(rotation);
         Vector3 reach(0.0f);
         for (int i = 0; i < 3; ++i) reach += glm::abs(m[i]) * halfExtents[i];
-        min = centre - reach;
-        max = centre + reach;
+        min = center - reach;
+        max = center + reach;
         return;
     }
     Vector3 a;
@@ -242,7 +242,7 @@ void ShapePose::Bounds(Vector3& min, Vector3& max) const {
 
 bool ShapesOverlap(const ShapePose& a, const ShapePose& b) {
     if (a.kind == ShapeKind::Sphere && b.kind == ShapeKind::Sphere) {  // the common sensor case
-        const Vector3 d = a.centre - b.centre;
+        const Vector3 d = a.center - b.center;
         const float r = a.radius + b.radius;
         return glm::dot(d, d) <= r * r;
     }

@@ -15,23 +15,23 @@ enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule };
 // A primitive placed in the world, scale already applied. Touching counts as overlapping.
 struct ShapePose {
     ShapeKind kind = ShapeKind::Sphere;
-    Vector3 centre{0.0f};                         // world
+    Vector3 center{0.0f};                         // world
     Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};  // world
     Vector3 halfExtents{0.5f};                    // box: world units
     float radius = 0.5f;                          // sphere, capsule: world units
     float halfSegment = 0.0f;                     // capsule: from its centre to the centre of a cap
     int axis = 1;                                 // capsule: local axis of its segment (0 x, 1 y, 2 z)
 
-    static ShapePose Sphere(const Vector3& centre, float radius);
-    static ShapePose Box(const Vector3& centre, const Quaternion& rotation, const Vector3& halfExtents);
-    static ShapePose Capsule(const Vector3& centre, const Quaternion& rotation, float radius,
+    static ShapePose Sphere(const Vector3& center, float radius);
+    static ShapePose Box(const Vector3& center, const Quaternion& rotation, const Vector3& halfExtents);
+    static ShapePose Capsule(const Vector3& center, const Quaternion& rotation, float radius,
                              float halfSegment, int axis = 1);
 
     // Makes this the sphere Sphere(at, r) returns, field by field: filling a caller's pose this way avoids
     // copying a returned one, whose wide reads of fresh narrow stores stall.
     void SetSphere(const Vector3& at, float r) {
         kind = ShapeKind::Sphere;
-        centre = at;
+        center = at;
         rotation = Quaternion(1.0f, 0.0f, 0.0f, 0.0f);
         halfExtents = Vector3(0.5f);
         radius = r;

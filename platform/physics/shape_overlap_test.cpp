@@ -12,8 +12,8 @@ const Quaternion kYaw45 = Math::Euler(Vector3(0.0f, 45.0f, 0.0f));
 const Quaternion kRoll90 = Math::Euler(Vector3(0.0f, 0.0f, 90.0f));  // turns local y onto world -x
 const Quaternion kRoll45 = glm::angleAxis(glm::radians(45.0f), Vector3(0, 0, 1));  // local y onto (-1, 1, 0)
 
-ShapePose UnitBox(const Vector3& centre, const Quaternion& rotation = kIdentity) {
-    return ShapePose::Box(centre, rotation, Vector3(0.5f));
+ShapePose UnitBox(const Vector3& center, const Quaternion& rotation = kIdentity) {
+    return ShapePose::Box(center, rotation, Vector3(0.5f));
 }
 
 struct Case {
@@ -62,7 +62,7 @@ TEST(ShapeOverlap, PairsOfEveryKind) {
         EXPECT_EQ(ShapesOverlap(c.b, c.a), c.overlap) << c.name << " (swapped)";
         if (c.a.kind != ShapeKind::Sphere) continue;
         // Sphere queries decide from the distance to the core: the same answer, touching included.
-        const SphereHit hit{nullptr, nullptr, SqDistanceToCore(c.a.centre, c.b), CoreRadius(c.b)};
+        const SphereHit hit{nullptr, nullptr, SqDistanceToCore(c.a.center, c.b), CoreRadius(c.b)};
         EXPECT_EQ(hit.Within(c.a.radius), c.overlap) << c.name << " (sphere query)";
     }
 }

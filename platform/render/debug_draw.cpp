@@ -31,44 +31,44 @@ void DebugDraw::Line(const Vector3& from, const Vector3& to, const Color& color)
     lines.push_back({from, to, color});
 }
 
-void DebugDraw::Box(const Vector3& centre, const Vector3& halfExtents, const Quaternion& rotation,
+void DebugDraw::Box(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
                     const Color& color) {
     Vector3 corners[8];
     for (int i = 0; i < 8; ++i) {
         Vector3 local{i & 1 ? halfExtents.x : -halfExtents.x, i & 2 ? halfExtents.y : -halfExtents.y,
                       i & 4 ? halfExtents.z : -halfExtents.z};
-        corners[i] = centre + rotation * local;
+        corners[i] = center + rotation * local;
     }
     for (int i = 0; i < 8; ++i)
         for (int bit : {1, 2, 4})
             if ((i & bit) == 0) Line(corners[i], corners[i | bit], color);
 }
 
-void DebugDraw::Circle(const Vector3& centre, const Vector3& normal, float radius, const Color& color) {
+void DebugDraw::Circle(const Vector3& center, const Vector3& normal, float radius, const Color& color) {
     Vector3 a;
     Vector3 b;
     Basis(glm::normalize(normal), a, b);
-    Vector3 previous = centre + a * radius;
+    Vector3 previous = center + a * radius;
     for (int i = 1; i <= kCircleSegments; ++i) {
         float t = kTau * static_cast<float>(i) / kCircleSegments;
-        Vector3 next = centre + (a * std::cos(t) + b * std::sin(t)) * radius;
+        Vector3 next = center + (a * std::cos(t) + b * std::sin(t)) * radius;
         Line(previous, next, color);
         previous = next;
     }
 }
 
-void DebugDraw::Sphere(const Vector3& centre, float radius, const Color& color) {
-    Circle(centre, {1, 0, 0}, radius, color);
-    Circle(centre, {0, 1, 0}, radius, color);
-    Circle(centre, {0, 0, 1}, radius, color);
+void DebugDraw::Sphere(const Vector3& center, float radius, const Color& color) {
+    Circle(center, {1, 0, 0}, radius, color);
+    Circle(center, {0, 1, 0}, radius, color);
+    Circle(center, {0, 0, 1}, radius, color);
 }
 
-void DebugDraw::Capsule(const Vector3& centre, const Vector3& up, float radius, float height,
+void DebugDraw::Capsule(const Vector3& center, const Vector3& up, float radius, float height,
                         const Color& color) {
     Vector3 n = glm::normalize(up);
     float half = std::max(0.0f, height * 0.5f - radius);
-    Vector3 top = centre + n * half;
-    Vector3 bottom = centre - n * half;
+    Vector3 top = center + n * half;
+    Vector3 bottom = center - n * half;
     Vector3 a;
     Vector3 b;
     Basis(n, a, b);

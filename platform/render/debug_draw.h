@@ -39,12 +39,12 @@ public:
 
     // Shapes, as lines.
     void Line(const Vector3& from, const Vector3& to, const Color& color);
-    void Box(const Vector3& centre, const Vector3& halfExtents, const Quaternion& rotation,
+    void Box(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
              const Color& color);
-    void Sphere(const Vector3& centre, float radius, const Color& color);  // three great circles
-    void Circle(const Vector3& centre, const Vector3& normal, float radius, const Color& color);
+    void Sphere(const Vector3& center, float radius, const Color& color);  // three great circles
+    void Circle(const Vector3& center, const Vector3& normal, float radius, const Color& color);
     // Capsule along `up` (unit): `height` end to end, hemispheres included.
-    void Capsule(const Vector3& centre, const Vector3& up, float radius, float height, const Color& color);
+    void Capsule(const Vector3& center, const Vector3& up, float radius, float height, const Color& color);
 
     // Sources.
     void AddSource(DebugShapeSource* source);

@@ -157,7 +157,7 @@ void main() {
 
 constexpr const char* kParticleVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
-layout(location = 1) in vec4 iCentre;
+layout(location = 1) in vec4 iCenter;
 layout(location = 2) in vec4 iColor;
 layout(location = 3) in float iRotation;
 uniform mat4 uViewProjection;
@@ -168,8 +168,8 @@ out vec4 vColor;
 void main() {
     float c = cos(iRotation);
     float s = sin(iRotation);
-    vec2 corner = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y) * iCentre.w;
-    vec3 world = iCentre.xyz + uCameraRight * corner.x + uCameraUp * corner.y;
+    vec2 corner = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y) * iCenter.w;
+    vec3 world = iCenter.xyz + uCameraRight * corner.x + uCameraUp * corner.y;
     vUv = aCorner + 0.5;
     vColor = iColor;
     gl_Position = uViewProjection * vec4(world, 1.0);

@@ -42,7 +42,7 @@ void AddGrid(Mesh& mesh, int columns, int rows, const std::function<MeshVertex(f
 // A disc of radius `r` at height `y`, facing +Y when `up`, else −Y.
 void AddDisc(Mesh& mesh, float y, float r, bool up, int segments) {
     Vector3 normal{0.0f, up ? 1.0f : -1.0f, 0.0f};
-    std::uint16_t centre = AddVertex(mesh, {0.0f, y, 0.0f}, normal, {0.5f, 0.5f});
+    std::uint16_t center = AddVertex(mesh, {0.0f, y, 0.0f}, normal, {0.5f, 0.5f});
     auto first = static_cast<std::uint16_t>(mesh.vertices.size());
     for (int i = 0; i <= segments; ++i) {
         float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
@@ -53,9 +53,9 @@ void AddDisc(Mesh& mesh, float y, float r, bool up, int segments) {
         auto a = static_cast<std::uint16_t>(first + i);
         auto b = static_cast<std::uint16_t>(first + i + 1);
         if (up)
-            AddTriangle(mesh, centre, b, a);
+            AddTriangle(mesh, center, b, a);
         else
-            AddTriangle(mesh, centre, a, b);
+            AddTriangle(mesh, center, a, b);
     }
 }
 

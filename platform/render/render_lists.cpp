@@ -39,22 +39,22 @@ void RenderLists::FitShadow(const Light& light, const CameraView& view) {
     const float distances[2] = {
         view.nearPlane, std::max(view.nearPlane + 0.01f, std::min(view.farPlane, light.shadowDistance))};
     Vector3 corners[8];
-    Vector3 centre{0.0f};
+    Vector3 center{0.0f};
     for (int i = 0; i < 8; ++i) {
         float d = distances[i / 4];
         float h = d * tanHalf;
         float w = h * view.aspect;
         corners[i] = view.position + view.forward * d + right * (i & 1 ? w : -w) + up * (i & 2 ? h : -h);
-        centre += corners[i] * 0.125f;
+        center += corners[i] * 0.125f;
     }
     float radius = 0.0f;
-    for (const Vector3& c : corners) radius = std::max(radius, glm::length(c - centre));
+    for (const Vector3& c : corners) radius = std::max(radius, glm::length(c - center));
     radius = std::ceil(radius);
 
     const Vector3 dir = glm::normalize(light.Direction());
     const Vector3 lightUp = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
     constexpr float behind = 50.0f;  // world units of casters kept between the light and the slice
-    Matrix4 lightView = glm::lookAt(centre - dir * (radius + behind), centre, lightUp);
+    Matrix4 lightView = glm::lookAt(center - dir * (radius + behind), center, lightUp);
     Matrix4 lightProj = glm::ortho(-radius, radius, -radius, radius, 0.0f, 2.0f * radius + behind);
     // Whole-texel steps only, so edges stay put while the camera moves.
     Vector4 origin = lightProj * lightView * Vector4(0, 0, 0, 1);

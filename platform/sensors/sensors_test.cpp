@@ -62,7 +62,7 @@ TEST_F(SensorTest, RangeSensorListsNearestFirstWithItsFilters) {
     Unit<Boss>("boss", {1, 0, 0});  // a subclass meets the requirement
     Unit("mid", {0, 2, 0})
         ->AddComponent<SphereCollider>()
-        ->SetCentre({0, 0.2f, 0});                // two colliders, listed once
+        ->SetCenter({0, 0.2f, 0});                // two colliders, listed once
     Unit<void>("crate", {0.5f, 0, 0});            // no Enemy
     Unit("outside", {6, 0, 0});                   // beyond the range
     Unit("big", {0, 0, -5.6f}, 0.8f);             // centre beyond the range, shape inside it

@@ -13,8 +13,8 @@ constexpr int kPadding = 1;  // texels between glyphs, so filtering never bleeds
 }  // namespace
 
 Vector2 GlyphAtlas::WhiteUv() {
-    const float centre = static_cast<float>(kWhite) * 0.5f / static_cast<float>(Size);
-    return {centre, centre};
+    const float center = static_cast<float>(kWhite) * 0.5f / static_cast<float>(Size);
+    return {center, center};
 }
 
 UiTextureRef UiTextureRef::White() {
