@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "core/utils/game_helper.h"
 #include "core/utils/i_list_extensions.h"
 #include "core/utils/pair.h"
@@ -204,6 +209,38 @@ TEST(GameHelperTest, UnreadableJsonGivesOneErrorLineAndAnEmptyList) {
         EXPECT_EQ(capture.Lines().size(), 1u) << text;
         EXPECT_EQ(capture.Texts(LogLevel::Error).size(), 1u) << text;
     }
+
+    // Elements a plain conversion would turn into other numbers (3e9 into an int is not even defined).
+    const std::string range = "expected an integer from -2147483648 to 2147483647, found ";
+    const std::pair<std::string, std::string> misfits[] = {
+        {R"({"Items":[1,3e9]})", "/Items/1: " + range + "3000000000.0"},
+        {R"({"Items":[3000000000]})", "/Items/0: " + range + "3000000000"},
+        {R"({"Items":[-2147483649]})", "/Items/0: " + range + "-2147483649"},
+        {R"({"Items":[1.9]})", "/Items/0: " + range + "1.9"},
+        {R"({"Items":[true]})", "/Items/0: " + range + "true"},
+        {R"({"Items":{"a":1}})", "/Items: expected an array, found {\"a\":1}"},
+        {R"({"Items":[1e309]})", "line 1, column 15 (byte 15): number overflow parsing '1e309'"},
+        {std::string("{\"Items\":[1]}\0[2]", 17),
+         "line 1, column 14 (byte 14): unexpected NUL byte (text files hold none)"},
+    };
+    for (const auto& [text, problem] : misfits) {
+        LogCapture capture;
+        EXPECT_TRUE(GameHelper::FromJson<int>(text).empty()) << text;
+        EXPECT_EQ(capture.Texts(LogLevel::Error),
+                  std::vector<std::string>{"GameHelper.FromJson: " + problem});
+    }
+    LogCapture capture;
+    EXPECT_TRUE(GameHelper::FromJson<float>(R"({"Items":[1e39]})").empty());
+    EXPECT_TRUE(GameHelper::FromJson<bool>(R"({"Items":[1]})").empty());
+    EXPECT_TRUE(GameHelper::FromJson<std::uint8_t>(R"({"Items":[256]})").empty());
+    EXPECT_EQ(capture.Texts(LogLevel::Error),
+              (std::vector<std::string>{
+                  "GameHelper.FromJson: /Items/0: expected a number within float range, found 1e+39",
+                  "GameHelper.FromJson: /Items/0: expected true or false, found 1",
+                  "GameHelper.FromJson: /Items/0: expected an integer from 0 to 255, found 256"}));
+    EXPECT_EQ(GameHelper::FromJson<std::int64_t>(R"({"Items":[-9223372036854775808, 9223372036854775807]})"),
+              (std::vector<std::int64_t>{INT64_MIN, INT64_MAX}));
+    EXPECT_EQ(GameHelper::FromJson<double>(R"({"Items":[1e300, 2]})"), (std::vector<double>{1e300, 2.0}));
 }
 
 TEST(PairTest, KeyAndValue) {

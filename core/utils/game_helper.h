@@ -5,10 +5,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "platform/assets/json_text.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"
 
@@ -54,22 +58,69 @@ public:
         return envelope.dump(prettyPrint ? 4 : -1);
     }
 
-    // The empty text gives an empty list; unreadable text gives one error line and an empty list.
+    // The empty text gives an empty list. Text that is not JSON, is not an {"Items": [...]} envelope, or has
+    // an element its type does not hold exactly (3e9, 1.5 or true for an int) gives one error line naming the
+    // place, "GameHelper.FromJson: /Items/2: expected ..., found ...", and an empty list. Records are read by
+    // their own from_json.
     template <class T>
     static std::vector<T> FromJson(const std::string& json) {
+        using Platform::JsonText::Describe;
         if (json.empty()) return {};
+        nlohmann::json envelope;
+        std::string error;
+        if (!Platform::JsonText::Parse(json, envelope, error)) return Refuse<T>(error);
+        if (!envelope.is_object())
+            return Refuse<T>("/: expected an object with an Items list, found " + Describe(envelope));
+        const auto items = envelope.find("Items");
+        if (items == envelope.end() || items->is_null()) return {};
+        if (!items->is_array()) return Refuse<T>("/Items: expected an array, found " + Describe(*items));
+        for (std::size_t i = 0; i < items->size(); ++i)
+            if (const std::string expected = Misfit<T>((*items)[i]); !expected.empty())
+                return Refuse<T>("/Items/" + std::to_string(i) + ": expected " + expected + ", found " +
+                                 Describe((*items)[i]));
         try {
-            const nlohmann::json envelope = nlohmann::json::parse(json);
-            if (!envelope.is_object()) {
-                Platform::Log::Error("GameHelper.FromJson: the text is not a JSON object with an Items list");
-                return {};
-            }
-            const auto items = envelope.find("Items");
-            if (items == envelope.end() || items->is_null()) return {};
             return items->get<std::vector<T>>();
         } catch (const nlohmann::json::exception& e) {
-            Platform::Log::Error(std::string("GameHelper.FromJson: cannot read the list: ") + e.what());
-            return {};
+            return Refuse<T>(std::string("/Items: cannot read the list: ") + e.what());
+        }
+    }
+
+private:
+    template <class T>
+    static std::vector<T> Refuse(const std::string& problem) {
+        Platform::Log::Error("GameHelper.FromJson: " + problem);
+        return {};
+    }
+
+    // What a JSON element must be to give a T without loss, or empty when it is. The library's own
+    // conversions truncate fractions, wrap large integers and take booleans as numbers; a double beyond an
+    // integer's range is not even defined behaviour.
+    template <class T>
+    static std::string Misfit(const nlohmann::json& v) {
+        if constexpr (std::is_same_v<T, bool>) {
+            return v.is_boolean() ? "" : "true or false";
+        } else if constexpr (std::is_integral_v<T>) {
+            using Limits = std::numeric_limits<T>;
+            bool fits = false;
+            if (v.is_number_unsigned()) {
+                fits = v.get<std::uint64_t>() <= static_cast<std::uint64_t>(Limits::max());
+            } else if (v.is_number_integer()) {
+                const auto w = v.get<std::int64_t>();
+                fits = w < 0 ? w >= static_cast<std::int64_t>(Limits::min())
+                             : static_cast<std::uint64_t>(w) <= static_cast<std::uint64_t>(Limits::max());
+            }
+            if (fits) return "";
+            return "an integer from " + std::to_string(+Limits::min()) + " to " +
+                   std::to_string(+Limits::max());
+        } else if constexpr (std::is_same_v<T, float>) {
+            float ignored = 0.0f;
+            return Platform::JsonText::FloatOf(v, ignored) ? "" : Platform::JsonText::floatRange;
+        } else if constexpr (std::is_floating_point_v<T>) {
+            return v.is_number() ? "" : "a number";
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            return v.is_string() ? "" : "a string";
+        } else {
+            return "";
         }
     }
 };

@@ -158,10 +158,7 @@ bool FieldReader::ReadRecord(const FieldRef& field, const Json& value, const std
 
 bool FieldReader::ReadFloat(const Json& value, const std::string& pointer, float& out) {
     if (!value.is_number()) return Fail(pointer, ToString(FieldKind::Float), JsonText::Describe(value));
-    const auto d = value.get<double>();
-    if (!(std::abs(d) <= static_cast<double>(FLT_MAX)))
-        return Fail(pointer, "a number within float range", JsonText::Describe(value));
-    out = static_cast<float>(d);
+    if (!JsonText::FloatOf(value, out)) return Fail(pointer, JsonText::floatRange, JsonText::Describe(value));
     return true;
 }
 

@@ -1,33 +1,175 @@
 #include "platform/assets/json_text.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 namespace Platform::JsonText {
 
 using Json = nlohmann::json;
 
-bool Parse(std::string_view text, Json& out, std::string& error) {
-    try {
-        out = Json::parse(text.begin(), text.end());
-        return true;
-    } catch (const Json::parse_error& e) {
-        const std::size_t byte = std::max<std::size_t>(e.byte, 1);
-        std::size_t line = 1;
-        std::size_t lineStart = 0;
-        for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i)
-            if (text[i] == '\n') {
-                ++line;
-                lineStart = i + 1;
-            }
-        // The parser's own position prefix is dropped: ours is the one to read.
-        std::string message = e.what();
-        if (const std::size_t at = message.find("parse error"); at != std::string::npos)
+namespace {
+
+// The parser quotes the token it stopped in ("last read: '...'", "number overflow parsing '...'"), which
+// may be a whole megabyte of digits: one error line keeps its first characters only.
+void ShortenToken(std::string& message) {
+    constexpr std::size_t longest = 40;
+    for (const std::string_view mark : {"last read: '", "parsing '"}) {
+        const std::size_t at = message.find(mark);
+        if (at == std::string::npos) continue;
+        const std::size_t begin = at + mark.size();
+        std::size_t end = message.rfind("'; expected ");
+        if (end == std::string::npos || end < begin) end = message.size() - 1;
+        if (end > begin + longest)
+            message.replace(begin, end - begin, message.substr(begin, longest) + "...");
+        return;
+    }
+}
+
+// Builds the document as the library's own parser does, but takes the position and message of any error
+// instead of throwing: numbers beyond the double range come as a different exception than syntax errors.
+class DomBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    explicit DomBuilder(Json& out) : json_sax_dom_parser(out, false) {}
+
+    bool parse_error(std::size_t position, const std::string& /*lastToken*/,
+                     const nlohmann::detail::exception& e) {
+        byte = position;
+        message = e.what();
+        if (const std::size_t at = message.find("parse error"); at != std::string::npos) {
+            // The parser's own position prefix is dropped: ours is the one to read.
             if (const std::size_t colon = message.find(": ", at); colon != std::string::npos)
                 message = message.substr(colon + 2);
-        error = "line " + std::to_string(line) + ", column " + std::to_string(byte - lineStart) + " (byte " +
-                std::to_string(byte) + "): " + message;
+        } else if (const std::size_t tag = message.find("] "); tag != std::string::npos) {
+            message = message.substr(tag + 2);  // "[json.exception.out_of_range.406] "
+        }
+        ShortenToken(message);
         return false;
     }
+
+    std::size_t byte = 0;
+    std::string message;
+};
+
+// NUL bytes and nesting beyond maxDepth, found before the parser sees the text.
+bool PreScan(std::string_view text, std::string& error) {
+    std::size_t depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\0') {
+            error = Position(text, i + 1) + ": unexpected NUL byte (text files hold none)";
+            return false;
+        }
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) {
+                error = Position(text, i + 1) + ": nesting deeper than " + std::to_string(maxDepth) +
+                        " arrays and objects";
+                return false;
+            }
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// Writes `value` as the library's compact dump would, unless that takes more than `budget` characters.
+// Every level writes at least one character, so the recursion is bounded by the budget too.
+bool Render(const Json& value, std::string& out, std::size_t budget) {
+    auto fits = [&] { return out.size() <= budget; };
+    if (value.is_string()) {
+        const auto& text = value.get_ref<const std::string&>();
+        if (out.size() + text.size() + 2 > budget) return false;
+        out += Quote(text);
+        return fits();
+    }
+    if (value.is_array()) {
+        out += '[';
+        bool first = true;
+        for (const Json& element : value) {
+            if (!first) out += ',';
+            first = false;
+            if (!fits() || !Render(element, out, budget)) return false;
+        }
+        out += ']';
+        return fits();
+    }
+    if (value.is_object()) {
+        out += '{';
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (out.size() + it.key().size() + 3 > budget) return false;
+            out += Quote(it.key());
+            out += ':';
+            if (!Render(it.value(), out, budget)) return false;
+        }
+        out += '}';
+        return fits();
+    }
+    out += value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return fits();
+}
+
+}  // namespace
+
+std::string Position(std::string_view text, std::size_t byte) {
+    byte = std::max<std::size_t>(byte, 1);
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i)
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    return "line " + std::to_string(line) + ", column " + std::to_string(byte - lineStart) + " (byte " +
+           std::to_string(byte) + ")";
+}
+
+bool CheckText(std::string_view text, std::string& error) {
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos) return true;
+    error = Position(text, nul + 1) + ": unexpected NUL byte (text files hold none)";
+    return false;
+}
+
+bool Parse(std::string_view text, Json& out, std::string& error) {
+    out = Json();
+    if (!PreScan(text, error)) return false;
+    DomBuilder builder(out);
+    bool parsed = false;
+    try {
+        parsed = Json::sax_parse(text.begin(), text.end(), &builder) && !builder.is_errored();
+    } catch (const std::exception& e) {  // the builder asked for none; only running out of memory is left
+        builder.byte = text.size() + 1;
+        builder.message = e.what();
+    }
+    if (parsed) return true;
+    out = Json();
+    error = Position(text, builder.byte) + ": " + builder.message;
+    return false;
+}
+
+bool FloatOf(const Json& value, float& out) {
+    if (!value.is_number()) return false;
+    const auto d = value.get<double>();
+    if (!(std::abs(d) <= static_cast<double>(FLT_MAX))) return false;
+    out = static_cast<float>(d);
+    return true;
 }
 
 std::string Quote(std::string_view text) {
@@ -56,10 +198,11 @@ std::string Describe(const Json& value) {
         return text.size() <= shortText ? Quote(text) : Quote(text.substr(0, shortText) + "...");
     }
     if (value.is_object() || value.is_array()) {
-        const std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-        if (text.size() <= shortText) return text;
+        std::string text;
+        if (Render(value, text, shortText)) return text;
         if (value.is_object()) return "an object";
-        return "an array of " + std::to_string(value.size()) + " elements";
+        const std::size_t n = value.size();
+        return "an array of " + std::to_string(n) + (n == 1 ? " element" : " elements");
     }
     return value.dump();
 }

@@ -1,6 +1,7 @@
 #include "platform/assets/project_settings.h"
 
 #include <charconv>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -17,11 +18,13 @@ constexpr std::string_view kFile = "data/project.json";
 }  // namespace
 
 bool ProjectSettings::Load() {
-    std::string text;
-    if (!Resources::ReadText(kFile, text)) {
+    std::filesystem::path path;
+    if (Resources::Find(kFile, path) != Resources::PathStatus::Found) {
         Log::Error(Resources::Label(kFile) + ": missing project settings");
         return false;
     }
+    std::string text;
+    if (!Resources::ReadText(kFile, text)) return false;  // the store logged why
     return Apply(text, Resources::Label(kFile));
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/assets/resources.h"
 #include "platform/log/log.h"
 #include "platform/scene/scene_object.h"
 
@@ -34,6 +38,10 @@ TEST(ProjectSettings, BrokenFilesGiveOneErrorAndChangeNothing) {
         {R"({"layers": {"9": 4}})", "p.json: /layers/9: expected a non-empty layer name, found 4"},
         {R"({"layers": {"9": "A", "10": "A"}})",
          "p.json: /layers/9: expected a name no other layer has, found \"A\" (also layer 10)"},
+        {R"({"layers": {"9": 1e309}})",
+         "p.json: line 1, column 22 (byte 22): number overflow parsing '1e309'"},
+        {R"({"layers": {"9": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["A"]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}})",
+         "p.json: /layers/9: expected a non-empty layer name, found an array of 1 element"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -44,6 +52,26 @@ TEST(ProjectSettings, BrokenFilesGiveOneErrorAndChangeNothing) {
         EXPECT_EQ(Layers::LayerToName(20), "Before");
     }
     Layers::SetName(20, "");
+}
+
+// At start-up: a file the resource store refuses is reported by the store alone, a missing one once.
+TEST(ProjectSettings, AFileThatCannotBeReadGivesOneLine) {
+    const std::filesystem::path root = std::filesystem::path(testing::TempDir()) / "tb_project_settings_root";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "data");
+    Resources::SetRoot(root);
+    LogCapture capture;
+    EXPECT_FALSE(ProjectSettings::Load());
+    std::ofstream(root / "data" / "project.json", std::ios::binary) << std::string("{\"layers\": {}}\0", 15);
+    EXPECT_FALSE(ProjectSettings::Load());
+    Resources::SetRoot({});
+    std::filesystem::remove_all(root);
+    EXPECT_EQ(
+        capture.Texts(LogLevel::Error),
+        (std::vector<std::string>{
+            "assets/data/project.json: missing project settings",
+            "assets/data/project.json: line 1, column 15 (byte 15): unexpected NUL byte (text files hold "
+            "none)"}));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "platform/assets/resources.h"
 #include "platform/assets/json_text.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 
 #include "platform/assets/field_reader.h"
 #include "platform/assets/template_store.h"
@@ -35,14 +37,35 @@ bool IsInside(const std::filesystem::path& path, const std::filesystem::path& ro
     return true;
 }
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return false;
-    out = std::move(text).str();
-    return true;
+// A regular file of at most maxTextBytes; `error` says why not. Opened without blocking, so that a FIFO that
+// took a file's place after Find is refused instead of waiting for a writer.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string& error) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat info {};
+    std::string text;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (ok && info.st_size > static_cast<off_t>(Resources::maxTextBytes)) {
+        ok = false;
+        error = ": larger than 16 MiB";
+    }
+    char buffer[16384];
+    while (ok) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > Resources::maxTextBytes) {
+            ok = false;
+            error = ": larger than 16 MiB";
+        }
+    }
+    ::close(fd);
+    if (ok) out = std::move(text);
+    return ok;
 }
 
 void LogRefused(std::string_view what, std::string_view name) {
@@ -107,8 +130,15 @@ bool Resources::ReadText(std::string_view relativePath, std::string& out) {
         case PathStatus::Found:
             break;
     }
-    if (!ReadWholeFile(path, out)) {
-        Log::Error("Resources: cannot read " + Label(relativePath));
+    std::string error;
+    if (!ReadWholeFile(path, out, error)) {
+        Log::Error("Resources: cannot read " + Label(relativePath) + error);
+        return false;
+    }
+    // The JSON parser would stop at a NUL and take the text before it for the whole file.
+    if (!JsonText::CheckText(out, error)) {
+        Log::Error(Label(relativePath) + ": " + error);
+        out.clear();
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 // paths, "." and ".." parts, empty parts, backslashes, NUL and symlinks resolving outside the root are
 // refused.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -43,8 +44,9 @@ public:
     // Other asset files
     // ---------------------------------------------------------------------------------------- Reads
     // `relativePath` under the root. False without a message when the file is missing; a refused path or a
-    // failed read logs one error.
+    // failed read logs one error. Text files larger than maxTextBytes, or holding a NUL byte, are refused.
     static bool ReadText(std::string_view relativePath, std::string& out);
+    static constexpr std::size_t maxTextBytes = std::size_t{16} << 20;
 
     // Quiet checks, for loaders that word their own messages.
     static bool IsValidName(std::string_view relativePath);

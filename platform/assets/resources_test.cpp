@@ -1,6 +1,8 @@
 #include "platform/assets/resources.h"
 #include "platform/assets/json_text.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "platform/assets/asset_test_fixture.h"
@@ -70,6 +72,30 @@ TEST_F(ResourcesTest, NamesThatLeaveTheAssetFolderAreRefused) {
             "asset folder",
             "Resources: refused path \"../outside/secret.txt\": asset names are relative paths inside the "
             "asset folder"}));
+}
+
+// A NUL would end the text for the JSON parser and hide the rest of the file; a huge file would be read
+// whole; a FIFO would block. Each is refused before any loader sees it, with one line.
+TEST_F(ResourcesTest, TextReadsRefuseNulBytesHugeFilesAndFifos) {
+    Write("data/padded.json", std::string("{\"layers\": {}}\n\0\0", 17));
+    Write("data/big.json", "{}");
+    std::filesystem::resize_file(root / "data" / "big.json", Resources::maxTextBytes + 1);  // sparse
+    ASSERT_EQ(::mkfifo((root / "data" / "pipe.json").c_str(), 0644), 0);
+    std::string text = "before";
+    log.Clear();
+    EXPECT_FALSE(Resources::ReadText("data/padded.json", text));
+    EXPECT_FALSE(Resources::ReadText("data/big.json", text));
+    EXPECT_FALSE(Resources::ReadText("data/pipe.json", text));  // no file to read: quiet, as when missing
+    EXPECT_EQ(Errors(), (std::vector<std::string>{
+                            "assets/data/padded.json: line 2, column 1 (byte 16): unexpected NUL byte (text "
+                            "files hold none)",
+                            "Resources: cannot read assets/data/big.json: larger than 16 MiB"}));
+    // A template file read through the store gets the same single line.
+    WriteTemplate("padded", std::string("{}\0", 3));
+    log.Clear();
+    EXPECT_EQ(Resources::Load("padded"), nullptr);
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"assets/templates/padded.json: line 1, column 3 (byte 3): "
+                                                  "unexpected NUL byte (text files hold none)"}));
 }
 
 TEST_F(ResourcesTest, MissingTemplatesAreAQuietNull) {

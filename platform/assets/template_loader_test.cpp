@@ -477,6 +477,46 @@ TEST_F(TemplateLoaderTest, MalformedFilesGiveOneErrorLineAndLeaveNothing) {
         EXPECT_EQ(engine.ObjectCount(), objects);
     }
 
+    // Text no table of literals can hold: NUL bytes, numbers beyond a double, nesting past the limit (the
+    // loader recurses once per level), and deep values that must be described in a few words.
+    auto nestedChildren = [](int levels, const std::string& innermost) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += R"({"children": [)";
+        text += innermost;
+        for (int i = 0; i < levels; ++i) text += "]}";
+        return text;
+    };
+    std::string deepPointer;
+    for (int i = 0; i < 40; ++i) deepPointer += "/children/0";
+    const std::pair<std::string, std::string> generated[] = {
+        {std::string("{\"name\": \"A\"}\0\0\0{\"tag\": 3}", 24),
+         "line 1, column 14 (byte 14): unexpected NUL byte (text files hold none)"},
+        {R"({"components": [{"type": "AssetTestAll", "fields": {"precise": -1e309}}]})",
+         "line 1, column 69 (byte 69): number overflow parsing '-1e309'"},
+        {nestedChildren(3000, "{}"),
+         "line 1, column 897 (byte 897): nesting deeper than 128 arrays and objects"},
+        {nestedChildren(40, R"({"name": 3})"), deepPointer + "/name: expected a string, found 3"},
+        {R"({"name": )" + std::string(100, '[') + std::string(100, ']') + "}",
+         "/name: expected a string, found an array of 1 element"},
+    };
+    for (const auto& [text, error] : generated) {
+        SCOPED_TRACE(error);
+        WriteTemplate("case", text);
+        engine.Service<TemplateStore>().Clear();
+        const std::size_t objects = engine.ObjectCount();
+        log.Clear();
+        EXPECT_EQ(Resources::Load("case"), nullptr);
+        EXPECT_EQ(log.Lines(), (std::vector<LogCapture::Line>{{LogLevel::Error, at + error}}));
+        EXPECT_EQ(engine.ObjectCount(), objects);
+    }
+    TemplateLoader::Scene scene;
+    log.Clear();
+    EXPECT_FALSE(TemplateLoader::LoadScene(engine, R"({"objects": [1e309]})", "scene.json", scene));
+    EXPECT_EQ(log.Lines(),
+              (std::vector<LogCapture::Line>{{LogLevel::Error,
+                                              "scene.json: line 1, column 18 (byte 18): number overflow "
+                                              "parsing '1e309'"}}));
+
     // Direct use names the file as given; a fixed file loads.
     EXPECT_EQ(TemplateLoader::LoadTemplate(engine, "{", "memory.json", "M"), nullptr);  // ends early
     EXPECT_EQ(

@@ -1,12 +1,12 @@
 #include "platform/input/input_script.h"
 
 #include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
 
+#include "platform/assets/json_text.h"
 #include "platform/input/finger.h"
 #include "platform/log/log.h"
 
@@ -143,6 +143,7 @@ std::string InputScript::ToJson() const {
 namespace {
 
 std::string Found(const nlohmann::json& value) {
+    if (value.is_structured()) return JsonText::Describe(value);  // short, however deep the value
     std::string text = value.dump();
     if (text.size() > 40) text = text.substr(0, 37) + "...";
     return std::string(value.type_name()) + " " + text;
@@ -162,9 +163,10 @@ struct ScriptReader {
         out = v.get<std::int64_t>();
         return true;
     }
+    // Coordinates are floats: a larger number would be read as infinity and saved as null.
     bool Number(const nlohmann::json& v, const std::string& pointer, float& out) {
-        if (!v.is_number() || !std::isfinite(v.get<double>())) return Fail(pointer, "a finite number", v);
-        out = v.get<float>();
+        if (!v.is_number()) return Fail(pointer, "a number", v);
+        if (!JsonText::FloatOf(v, out)) return Fail(pointer, JsonText::floatRange, v);
         return true;
     }
     bool Member(const nlohmann::json& object, const char* key, const std::string& pointer,
@@ -235,9 +237,9 @@ struct ScriptReader {
 }  // namespace
 
 std::optional<InputScript> InputScript::FromJson(std::string_view text, std::string_view source) {
-    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        Log::Error("Input script " + std::string(source) + ": not valid JSON");
+    nlohmann::json root;
+    if (std::string error; !JsonText::Parse(text, root, error)) {
+        Log::Error("Input script " + std::string(source) + ": " + error);
         return std::nullopt;
     }
     InputScript script;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,14 @@ TEST(InputScript, JsonKeepsEveryFieldExactly) {
     InputScript script;
     script.SetScreenSize(720, 1280);
     script.Down(0, 1, {1.0f / 3.0f, 1e-7f});
+    script.Up(1, 1, {FLT_MAX, -FLT_MAX});  // the float range's ends read back
     const Vector3 world[] = {{0.1f, -2.5f, 1e6f}};
     script.WorldStroke(3, 2, world);
     script.SetFrameCount(9);
     std::optional<InputScript> back = InputScript::FromJson(script.ToJson(), "test");
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, script);
-    EXPECT_TRUE(back->Events()[1].world);
+    EXPECT_TRUE(back->Events()[2].world);
 }
 
 TEST(InputScript, BadFilesAreRefusedWithOneLineNamingThePlace) {
@@ -47,7 +49,11 @@ TEST(InputScript, BadFilesAreRefusedWithOneLineNamingThePlace) {
         std::string error;
     };
     const Case cases[] = {
-        {"[1, 2", "Input script f.json: not valid JSON"},
+        {"[1, 2",
+         "Input script f.json: line 1, column 6 (byte 6): syntax error while parsing array - unexpected "
+         "end of input; expected ']'"},
+        {head + R"([{"frame": 1, "type": "down", "finger": 0, "x": 1e309, "y": 2}]})",
+         "Input script f.json: line 1, column 122 (byte 122): number overflow parsing '1e309'"},
         {R"({"format": "other", "version": 1})",
          R"(Input script f.json: /format: expected "trailblade-input", found string "other")"},
         {head + R"([{"frame": 1, "type": "press", "finger": 0, "x": 1, "y": 2}]})",
@@ -62,7 +68,18 @@ TEST(InputScript, BadFilesAreRefusedWithOneLineNamingThePlace) {
         {head + R"([{"frame": 1, "type": "down", "finger": 1, "x": 1}]})",
          "Input script f.json: /events/0/y: expected a value, found nothing"},
         {head + R"([{"frame": 1, "type": "move", "finger": 1, "world": [1, "a", 2]}]})",
-         R"(Input script f.json: /events/0/world/1: expected a finite number, found string "a")"},
+         R"(Input script f.json: /events/0/world/1: expected a number, found string "a")"},
+        // Beyond the float range a coordinate would become infinity, and a saved replay null.
+        {head + R"([{"frame": 1, "type": "down", "finger": 1, "x": 1e39, "y": 2}]})",
+         "Input script f.json: /events/0/x: expected a number within float range, found number 1e+39"},
+        {head + R"([{"frame": 1, "type": "move", "finger": 1, "world": [0, -3.5e38, 0]}]})",
+         "Input script f.json: /events/0/world/1: expected a number within float range, found number "
+         "-3.5e+38"},
+        {head +
+             R"([{"frame": 1, "type": "move", "finger": 1, "world": [[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]}]})",
+         "Input script f.json: /events/0/world: expected [x, y, z], found an array of 1 element"},
+        {std::string("{\"format\": \"trailblade-input\"}\0\0", 31),
+         "Input script f.json: line 1, column 31 (byte 31): unexpected NUL byte (text files hold none)"},
     };
     for (const Case& c : cases) {
         LogCapture capture;

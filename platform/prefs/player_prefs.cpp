@@ -1,6 +1,7 @@
 #include "platform/prefs/player_prefs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/assets/json_text.h"
 #include "platform/log/log.h"
 
 namespace Platform {
@@ -89,11 +91,25 @@ bool IsValidUtf8(std::string_view text) {
 
 enum class ReadResult { Ok, Missing, Failed };
 
+// Non-blocking, so that a FIFO put in the file's place cannot hang the game at start-up; only a regular file
+// of at most maxFileBytes is read.
 ReadResult ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return ReadResult::Missing;
         error = "cannot open: " + ErrnoText(errno);
+        return ReadResult::Failed;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        error = "cannot read: " + ErrnoText(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        error = "cannot read: not a regular file";
+    } else if (info.st_size > static_cast<off_t>(PlayerPrefs::maxFileBytes)) {
+        error = "cannot read: larger than 1 MiB (" + std::to_string(info.st_size) + " bytes)";
+    }
+    if (!error.empty()) {
+        ::close(fd);
         return ReadResult::Failed;
     }
     char buffer[8192];
@@ -107,6 +123,11 @@ ReadResult ReadWholeFile(const std::filesystem::path& file, std::string& text, s
         }
         if (got == 0) break;
         text.append(buffer, static_cast<std::size_t>(got));
+        if (text.size() > PlayerPrefs::maxFileBytes) {  // grew while being read
+            error = "cannot read: larger than 1 MiB";
+            ::close(fd);
+            return ReadResult::Failed;
+        }
     }
     ::close(fd);
     return ReadResult::Ok;
@@ -129,15 +150,7 @@ std::string Pointer(std::string_view parent, const std::string& key) {
 // wrong.
 std::optional<Entries> ParseEntries(const std::string& text, std::string& error) {
     nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        // Drop the library's "[json.exception.parse_error.101] " tag; keep the position and the reason.
-        std::string_view what = e.what();
-        const std::size_t tagEnd = what.find("] ");
-        error = std::string(tagEnd == std::string_view::npos ? what : what.substr(tagEnd + 2));
-        return std::nullopt;
-    }
+    if (!Platform::JsonText::Parse(text, root, error)) return std::nullopt;
     if (!root.is_object()) {
         error = "expected an object at the top level, found " + Describe(root);
         return std::nullopt;

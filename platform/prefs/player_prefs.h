@@ -3,13 +3,15 @@
 // `prefs.json` in the player's data folder. Main thread only; one process writes the folder at a time.
 //
 // The store loads lazily on first use. Reading is strict: a missing file is an empty store; a file that
-// cannot be read, is not valid JSON or does not have the expected layout is also read as empty, with one
-// warning line, and stays on disk untouched until the next successful Save() replaces it. Save() writes
+// cannot be read (not a regular file, larger than maxFileBytes), is not valid JSON (a NUL byte included) or
+// does not have the expected layout is also read as empty, with one warning line, and stays on disk
+// untouched until the next successful Save() replaces it. Save() writes
 // atomically (temporary file, fsync, rename, fsync of the folder), so a crash or kill leaves either the old
 // file or the new one.
 //
 // File layout: {"version": 1, "entries": {"gold": 250, "sound": 1}}
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -38,6 +40,7 @@ public:
     static std::filesystem::path FilePath();
 
     static constexpr std::string_view fileName = "prefs.json";
+    static constexpr std::size_t maxFileBytes = std::size_t{1} << 20;  // a larger file is refused unread
     static constexpr int fileVersion = 1;
 };
 

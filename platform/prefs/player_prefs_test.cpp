@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
@@ -180,6 +182,15 @@ TEST_F(PlayerPrefsTest, BadFilesReadAsEmptyWithOneWarningAndStayOnDiskUntilSaved
          "/entries/gold: expected a 32-bit integer, found string \"" + std::string(39, 'a') + "...", true},
         {"pointer escaping", R"({"version":1,"entries":{"a/b~c":[]}})",
          "/entries/a~1b~0c: expected a 32-bit integer, found array", true},
+        // The parser would stop at the first NUL and take the text before it for the whole file.
+        {"nul padding", std::string(R"({"version":1,"entries":{"gold":5}})") + std::string(4, '\0'),
+         "line 1, column 35 (byte 35): unexpected NUL byte (text files hold none)", true},
+        {"number beyond double", R"({"version":1,"entries":{"gold":1e309}})",
+         "line 1, column 36 (byte 36): number overflow parsing '1e309'", true},
+        {"nesting", R"({"version":1,"entries":{"gold":)" + std::string(200, '[') + "}}",
+         "line 1, column 158 (byte 158): nesting deeper than 128 arrays and objects", true},
+        {"over 1 MiB", R"({"version":1,"entries":{"gold":5}})" + std::string(1 << 20, ' '),
+         "cannot read: larger than 1 MiB (1048610 bytes)", true},
     };
     for (const BadFile& bad : cases) {
         SCOPED_TRACE(bad.name);
@@ -224,6 +235,43 @@ TEST_F(PlayerPrefsTest, FolderInPlaceOfTheFileWarnsOnLoadAndFailsToSave) {
     EXPECT_NE(capture.Texts(LogLevel::Error)[0].find("cannot rename"), std::string::npos);
     EXPECT_FALSE(fs::exists(TempFile()));
     EXPECT_EQ(PlayerPrefs::GetInt("gold"), 1);  // the value stays in memory for a later try
+}
+
+// Neither a FIFO (which would block the read for ever) nor a file of gigabytes (which would be read whole) is
+// opened for reading; each is a warning like any bad file, left where it is until a save replaces it.
+TEST_F(PlayerPrefsTest, FifoOrHugeFileInPlaceOfTheFileIsRefusedUnread) {
+    struct Special {
+        const char* name;
+        std::function<void()> make;
+        const char* problem;
+    };
+    const Special cases[] = {
+        {"fifo", [&] { ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0); }, "cannot read: not a regular file"},
+        {"4 GiB",
+         [&] {
+             WriteFile(File(), R"({"version":1,"entries":{"gold":5}})");
+             ASSERT_EQ(::truncate(File().c_str(), off_t{4} << 30), 0);  // sparse: nothing is written
+         },
+         "cannot read: larger than 1 MiB (4294967296 bytes)"},
+    };
+    for (const Special& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(File());
+        c.make();
+        PlayerPrefs::SetDirectory(dir);
+        LogCapture capture;
+        EXPECT_EQ(PlayerPrefs::GetInt("gold"), 0);
+        EXPECT_EQ(capture.Lines(),
+                  (std::vector<LogCapture::Line>{
+                      {LogLevel::Warning, "PlayerPrefs: ignoring " + File().string() + ": " + c.problem}}));
+        EXPECT_TRUE(fs::exists(File()));
+        PlayerPrefs::SetInt("gem", 2);
+        ASSERT_TRUE(PlayerPrefs::Save());
+        EXPECT_TRUE(fs::is_regular_file(File()));
+        PlayerPrefs::Reload();
+        EXPECT_EQ(PlayerPrefs::GetInt("gem"), 2);
+        EXPECT_EQ(capture.Lines().size(), 1u);
+    }
 }
 
 TEST_F(PlayerPrefsTest, SaveIntoAFileInsteadOfAFolderFailsWithOneError) {

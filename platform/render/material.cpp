@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/json_text.h"
 #include "platform/assets/resources.h"
 #include "platform/log/log.h"
 #include "platform/render/texture_names.h"
@@ -39,6 +40,24 @@ std::string Problem(const std::string& pointer, const char* expected, const Json
     std::string text = pointer + ": expected " + expected + ", found ";
     text += KindOf(found);
     return text;
+}
+
+// Colour channels and tiling: finite as floats and not negative (-0 is read as 0, so no sign bit reaches
+// the shaders).
+constexpr const char* kChannel = "a number of at least 0 within float range";
+
+bool ReadChannel(const Json& j, const std::string& pointer, float& out, std::string& error) {
+    if (!j.is_number()) {
+        error = Problem(pointer, "a number", j);
+        return false;
+    }
+    float value = 0.0f;
+    if (!JsonText::FloatOf(j, value) || value < 0.0f) {
+        error = pointer + ": expected " + kChannel + ", found " + JsonText::Describe(j);
+        return false;
+    }
+    out = value + 0.0f;  // -0 + 0 is +0
+    return true;
 }
 
 int HexDigit(char c) {
@@ -75,13 +94,8 @@ bool ReadColor(const Json& j, const std::string& pointer, Color& out, std::strin
         return false;
     }
     float channels[4] = {1, 1, 1, 1};
-    for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) {
-            error = Problem(pointer + "/" + std::to_string(i), "a number", j[i]);
-            return false;
-        }
-        channels[i] = j[i].get<float>();
-    }
+    for (std::size_t i = 0; i < j.size(); ++i)
+        if (!ReadChannel(j[i], pointer + "/" + std::to_string(i), channels[i], error)) return false;
     out = {channels[0], channels[1], channels[2], channels[3]};
     return true;
 }
@@ -118,11 +132,8 @@ std::shared_ptr<const Material> Material::Make(std::string materialName, Color m
 
 std::shared_ptr<const Material> Material::Parse(std::string materialName, std::string_view text,
                                                 std::string& error) {
-    Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        error = "not valid JSON";
-        return nullptr;
-    }
+    Json root;
+    if (!JsonText::Parse(text, root, error)) return nullptr;
     if (!root.is_object()) {
         error = Problem("", "an object", root);
         return nullptr;
@@ -147,11 +158,14 @@ std::shared_ptr<const Material> Material::Parse(std::string materialName, std::s
                 return nullptr;
             }
         } else if (key == "tiling") {
-            if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
+            if (!value.is_array() || value.size() != 2) {
                 error = Problem(pointer, "[x, y] numbers", value);
                 return nullptr;
             }
-            m->tiling = {value[0].get<float>(), value[1].get<float>()};
+            for (std::size_t i = 0; i < 2; ++i)
+                if (!ReadChannel(value[i], pointer + "/" + std::to_string(i),
+                                 m->tiling[static_cast<glm::length_t>(i)], error))
+                    return nullptr;
         } else if (key == "transparent" || key == "unlit" || key == "additive") {
             if (!value.is_boolean()) {
                 error = Problem(pointer, "true or false", value);

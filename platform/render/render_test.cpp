@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -171,6 +172,13 @@ TEST_F(MaterialFiles, LoadsByNameOnceAndShares) {
     EXPECT_EQ(a->emission, (Color{0.1f, 0.2f, 0.3f, 1.0f}));
     EXPECT_NE(a->TextureId(), 0u);
     EXPECT_EQ(a->tiling, Vector2(4.0f, 2.0f));
+
+    // A negative zero is read as zero: no sign bit reaches a shader.
+    Write("zeros", R"({"color": [-0.0, 0, -0], "emission": [-0.0, 0, 0], "tiling": [-0.0, 0]})");
+    AssetRef<Material> zeros;
+    ASSERT_TRUE(zeros.Load("zeros"));
+    for (const float channel : {zeros->color.r, zeros->color.b, zeros->emission.r, zeros->tiling.x})
+        EXPECT_FALSE(std::signbit(channel));
 }
 
 TEST_F(MaterialFiles, BadFilesLogOneLineAndLoadNothing) {
@@ -178,6 +186,11 @@ TEST_F(MaterialFiles, BadFilesLogOneLineAndLoadNothing) {
     Write("short", R"({"color": [1, 0]})");
     Write("word", R"({"emission": [1, "x", 0]})");
     Write("broken", R"({"color": )");
+    Write("negative", R"({"color": [1, -0.5, 0]})");
+    Write("huge", R"({"emission": [1e39, 0, 0]})");
+    Write("overflow", R"({"color": [1e309, 0, 0]})");
+    Write("mirrored", R"({"tiling": [-2, 1]})");
+    Write("endless", R"({"tiling": [1, 3.5e38]})");
     struct Case {
         const char* name;
         const char* line;
@@ -191,7 +204,26 @@ TEST_F(MaterialFiles, BadFilesLogOneLineAndLoadNothing) {
          "assets/materials/short.json: /color: expected [r, g, b] or [r, g, b, a] numbers in 0..1, or "
          "\"#rrggbb\" / \"#rrggbbaa\", found an array of 2"},
         {"word", "assets/materials/word.json: /emission/1: expected a number, found a string"},
-        {"broken", "assets/materials/broken.json: not valid JSON"},
+        {"broken",
+         "assets/materials/broken.json: line 1, column 11 (byte 11): syntax error while parsing value - "
+         "unexpected end of input; expected '[', '{', or a literal"},
+        {"negative",
+         "assets/materials/negative.json: /color/1: expected a number of at least 0 within float range, "
+         "found "
+         "-0.5"},
+        {"huge",
+         "assets/materials/huge.json: /emission/0: expected a number of at least 0 within float range, found "
+         "1e+39"},
+        {"overflow",
+         "assets/materials/overflow.json: line 1, column 16 (byte 16): number overflow parsing '1e309'"},
+        {"mirrored",
+         "assets/materials/mirrored.json: /tiling/0: expected a number of at least 0 within float range, "
+         "found "
+         "-2"},
+        {"endless",
+         "assets/materials/endless.json: /tiling/1: expected a number of at least 0 within float range, "
+         "found "
+         "3.5e+38"},
         {"missing", "assets/materials/missing.json: no such material"},
         {"../escape", "Material: refused name \"../escape\""},
     };
