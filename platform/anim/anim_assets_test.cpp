@@ -35,6 +35,13 @@ TEST_P(BrokenController, GivesOneErrorLineAndNoController) {
 
 // A valid one-state controller differs from each case below in one place.
 #define STATE_A R"({"name": "A", "clip": {"duration": 1}})"
+// 129 arrays, one more than a file may nest (the document's own three make 132), and 20.
+#define TEN "[[[[[[[[[["
+#define DEEP                                        \
+    TEN TEN TEN TEN TEN TEN TEN TEN TEN TEN TEN TEN \
+        "[[[[[[[[["                                 \
+        "1"
+#define NESTED TEN TEN "1]]]]]]]]]]]]]]]]]]]]"
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenController,
@@ -46,14 +53,40 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"UnknownMember", R"({"states": [{"name": "A", "clip": {"duration": 1}, "speeed": 2}]})",
                    "/states/0/speeed: expected a member of a state (name, clip, speed), found \"speeed\""},
         BrokenFile{"NegativeSpeed", R"({"states": [{"name": "A", "clip": {"duration": 1}, "speed": -1}]})",
-                   "/states/0/speed: expected a number of at least 0, found -1"},
+                   "/states/0/speed: expected a number from 0 to 100, found -1"},
+        BrokenFile{"HugeSpeed", R"({"states": [{"name": "A", "clip": {"duration": 1}, "speed": 1e20}]})",
+                   "/states/0/speed: expected a number from 0 to 100, found 1e+20"},
+        BrokenFile{"SpeedBeyondDouble",
+                   R"({"states": [{"name": "A", "clip": {"duration": 1}, "speed": 1e309}]})",
+                   "line 1, column 65 (byte 65): number overflow parsing '1e309'"},
+        BrokenFile{"TooDeep", R"({"states": [{"name": "A", "clip": {"duration": 1}, "speed": )" DEEP "}]}",
+                   "line 1, column 186 (byte 186): nesting deeper than 128 arrays and objects"},
+        BrokenFile{"DeepValue",
+                   R"({"states": [{"name": "A", "clip": {"duration": 1}, "speed": )" NESTED "}]}",
+                   "/states/0/speed: expected a number from 0 to 100, found an array of 1 element"},
+        BrokenFile{"EmptyClipName", R"({"states": [{"name": "A", "clip": ""}]})",
+                   "/states/0/clip: expected a clip name inside the asset folder, found \"\""},
+        BrokenFile{
+            "RefusedClipName", R"({"states": [{"name": "A", "clip": "../../etc/passwd"}]})",
+            "/states/0/clip: expected a clip name inside the asset folder, found \"../../etc/passwd\""},
         BrokenFile{"DuplicateState", R"({"states": [)" STATE_A "," STATE_A "]}",
                    "/states/1/name: expected a state name not used before, found \"A\""},
         BrokenFile{
             "MissingClipFile", R"({"states": [{"name": "A", "clip": "no_such_clip"}]})",
             "/states/0/clip: expected the name of a readable clip under anim/, found \"no_such_clip\""},
         BrokenFile{"ZeroDuration", R"({"states": [{"name": "A", "clip": {"duration": 0}}]})",
-                   "/states/0/clip/duration: expected a number above 0, found 0"},
+                   "/states/0/clip/duration: expected a number of at least 0.001, found 0"},
+        BrokenFile{"TinyDuration", R"({"states": [{"name": "A", "clip": {"duration": 1e-30}}]})",
+                   "/states/0/clip/duration: expected a number of at least 0.001, found 1e-30"},
+        BrokenFile{
+            "KeyBeyondFloat",
+            R"({"states": [{"name": "A", "clip": {"duration": 1, "curves": [{"node": "arm", "property":
+                      "rotation", "keys": [{"time": 0, "value": [0, 1e39, 0]}]}]}}]})",
+            "/states/0/clip/curves/0/keys/0/value/1: expected a number within float range, found 1e+39"},
+        BrokenFile{"EventParameterBeyondFloat",
+                   R"({"states": [{"name": "A", "clip": {"duration": 1, "events": [{"time": 0, "name": "Hit",
+                      "float": -1e39}]}}]})",
+                   "/states/0/clip/events/0/float: expected a number within float range, found -1e+39"},
         BrokenFile{"KeysOutOfOrder",
                    R"({"states": [{"name": "A", "clip": {"duration": 1, "curves": [{"node": "arm", "property":
                       "position", "keys": [{"time": 0.5, "value": [0, 0, 0]}, {"time": 0.25, "value": [0, 1, 0]}]}]}}]})",
@@ -90,6 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BrokenFile>& p) { return std::string(p.param.name); });
 
 #undef STATE_A
+#undef TEN
+#undef DEEP
+#undef NESTED
 
 TEST(AnimAssets, BrokenFilesLogOnceEachAndANewRootStartsAfresh) {
     const std::filesystem::path root = std::filesystem::path(testing::TempDir()) / "tb_anim_assets_root";
@@ -97,6 +133,7 @@ TEST(AnimAssets, BrokenFilesLogOnceEachAndANewRootStartsAfresh) {
     std::filesystem::create_directories(root / "anim");
     auto write = [&](const char* file, const char* text) { std::ofstream(root / "anim" / file) << text; };
     write("bad.clip.json", R"({"duration": 1, "loop": 1})");
+    write("overflow.clip.json", R"({"duration": 1e309})");
     write("uses_bad.controller.json", R"({"states": [{"name": "A", "clip": "bad"}]})");
     write("hero.controller.json", R"({"states": [{"name": "Only", "clip": {"duration": 1}}]})");
 
@@ -107,6 +144,7 @@ TEST(AnimAssets, BrokenFilesLogOnceEachAndANewRootStartsAfresh) {
         EXPECT_EQ(AnimAssets::Controller("uses_bad"), nullptr);
         EXPECT_EQ(AnimAssets::Controller("../secret"), nullptr);
         EXPECT_EQ(AnimAssets::Controller("no_such_controller"), nullptr);  // missing: quiet
+        EXPECT_EQ(AnimAssets::Clip("overflow"), nullptr);
     }
     const auto replaced = AnimAssets::Controller("hero");
     Resources::SetRoot({});
@@ -122,7 +160,8 @@ TEST(AnimAssets, BrokenFilesLogOnceEachAndANewRootStartsAfresh) {
             "under "
             "anim/, found \"bad\"",
             "Animation: refused controller name \"../secret\": asset names are relative paths inside the "
-            "asset folder"}));
+            "asset folder",
+            "assets/anim/overflow.clip.json: line 1, column 18 (byte 18): number overflow parsing '1e309'"}));
 }
 
 // The controllers the game's units use: each loads without a message, answers the triggers the game fires,

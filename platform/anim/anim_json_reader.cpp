@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
-#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace Platform {
@@ -66,10 +65,11 @@ bool AnimJsonReader::Number(const Json& object, const char* key, const std::stri
     if (it == object.end()) return required ? Fail(at, expected, "nothing") : true;
     if (!it->is_number()) return Fail(at, expected, JsonText::Describe(*it));
     // Compared as floats: 0.7 in a file is the float 0.7 the bounds were read as too.
-    const auto d = it->get<double>();
-    const auto f = static_cast<float>(d);
-    if (!(std::abs(d) <= static_cast<double>(FLT_MAX) && f >= min && f <= max))
-        return Fail(at, expected, JsonText::Describe(*it));
+    float f = 0.0f;
+    if (!JsonText::FloatOf(*it, f))
+        return Fail(at, max >= FLT_MAX && min <= -FLT_MAX ? JsonText::floatRange : expected,
+                    JsonText::Describe(*it));
+    if (!(f >= min && f <= max)) return Fail(at, expected, JsonText::Describe(*it));
     out = f;
     return true;
 }
@@ -109,9 +109,10 @@ bool AnimJsonReader::Vector(const Json& value, const std::string& pointer, Vecto
     if (!value.is_array() || value.size() != 3)
         return Fail(pointer, "an array of 3 numbers", JsonText::Describe(value));
     for (std::size_t i = 0; i < 3; ++i) {
-        if (!value[i].is_number() || !std::isfinite(value[i].get<double>()))
-            return Fail(pointer + "/" + std::to_string(i), "a number", JsonText::Describe(value[i]));
-        out[static_cast<glm::length_t>(i)] = value[i].get<float>();
+        const std::string at = pointer + "/" + std::to_string(i);
+        if (!value[i].is_number()) return Fail(at, "a number", JsonText::Describe(value[i]));
+        if (!JsonText::FloatOf(value[i], out[static_cast<glm::length_t>(i)]))
+            return Fail(at, JsonText::floatRange, JsonText::Describe(value[i]));
     }
     return true;
 }

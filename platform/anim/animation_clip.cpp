@@ -104,9 +104,7 @@ bool AnimationClip::Read(const Json& value, const std::string& pointer, AnimJson
                          AnimationClip& out) {
     if (!reader.Object(value, pointer, "a clip", {"duration", "loop", "curves", "events"})) return false;
     out.duration = 0.0f;
-    if (!reader.Number(value, "duration", pointer, out.duration, true, -FLT_MAX, FLT_MAX)) return false;
-    if (!(out.duration > 0.0f))
-        return reader.Fail(pointer + "/duration", "a number above 0", AnimJsonReader::Format(out.duration));
+    if (!reader.Number(value, "duration", pointer, out.duration, true, minDuration, FLT_MAX)) return false;
     if (!reader.Boolean(value, "loop", pointer, out.loop)) return false;
     if (const auto curves = value.find("curves"); curves != value.end()) {
         if (!curves->is_array())

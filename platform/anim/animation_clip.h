@@ -48,8 +48,12 @@ struct ClipCurve {
 
 class AnimationClip {
 public:
+    // Shortest clip a file may give: shorter ones would pass so many loops per frame that their events
+    // could not all be sent (the animator caps the passes of one step).
+    static constexpr float minDuration = 0.001f;
+
     std::string name;
-    float duration = 1.0f;  // seconds, above 0
+    float duration = 1.0f;  // seconds, at least minDuration
     bool loop = false;
     std::vector<ClipCurve> curves;
     std::vector<AnimationEvent> events;  // in time order (stable for equal times)

@@ -272,7 +272,8 @@ bool Animator::StillPlaying(std::uint32_t switchesBefore) const {
 
 void Animator::Step(float deltaTime) {
     if (!EnsureBound()) return;
-    double remaining = static_cast<double>(std::max(0.0f, deltaTime) * std::max(0.0f, speed));
+    // In doubles: a float product of a huge speed could overflow to infinity.
+    double remaining = static_cast<double>(std::max(0.0f, deltaTime)) * std::max(0.0f, speed);
     for (int hop = 0; hop <= MaxTransitionsPerStep; ++hop) {
         if (hop < MaxTransitionsPerStep) {
             if (const int ready = ReadyTransition(); ready >= 0) {
@@ -308,15 +309,19 @@ bool Animator::FireEvents(double from, double to) {
     const std::uint32_t before = switches;
     const double duration = clip.duration;
     double firstPass = 0.0;
-    double lastPass = 0.0;
+    double laterPasses = 0.0;
     if (clip.loop) {
-        firstPass = std::floor(from / duration);
-        lastPass = std::floor(to / duration);
-        firstPass = std::max(firstPass, lastPass - MaxPassesPerStep);
+        const double lastPass = std::floor(to / duration);
+        firstPass = std::max(std::floor(from / duration), lastPass - MaxPassesPerStep);
+        laterPasses = lastPass - firstPass;
     } else if (from >= duration && !includeStart) {
         return true;  // a finished clip holds its last pose and fires nothing more
     }
-    for (double pass = firstPass; pass <= lastPass; pass += 1.0) {
+    // Counted in integers: past 2^53 passes, adding one to a double pass number gives the same number again.
+    const int passes = laterPasses >= 0.0 ? static_cast<int>(std::min(laterPasses, MaxPassesPerStep)) : 0;
+    for (int k = 0; k <= passes; ++k) {
+        const double pass = firstPass + k;
+        if (k > 0 && pass == firstPass + (k - 1)) break;  // so far out that passes no longer differ
         for (const AnimationEvent& event : clip.events) {
             const double at = pass * duration + static_cast<double>(event.time);
             const bool reached = at > from || (includeStart && at == 0.0);

@@ -6,6 +6,7 @@
 
 #include "platform/anim/anim_assets.h"
 #include "platform/anim/anim_json_reader.h"
+#include "platform/assets/resources.h"
 #include "platform/log/log.h"
 
 namespace Platform {
@@ -82,7 +83,8 @@ private:
                     return reader.Fail(at + "/name", "a state name not used before",
                                        JsonText::Quote(state.name));
             state.nameHash = AnimatorHash(state.name);
-            if (!reader.Number(value, "speed", at, state.speed, false, 0.0f, FLT_MAX)) return false;
+            if (!reader.Number(value, "speed", at, state.speed, false, 0.0f, AnimatorState::maxSpeed))
+                return false;
             if (!ReadClip(value, at, state)) return false;
             out.maxCurves = std::max(out.maxCurves, state.clip->curves.size());
         }
@@ -101,6 +103,11 @@ private:
             return true;
         }
         if (!clip->is_string()) return reader.Fail(at + "/clip", expected, JsonText::Describe(*clip));
+        // A refused name is this file's fault and gets this file's line only: the asset cache would log one
+        // too.
+        if (!Resources::IsValidName(clip->get_ref<const std::string&>()))
+            return reader.Fail(at + "/clip", "a clip name inside the asset folder",
+                               JsonText::Describe(*clip));
         out_.clip = AnimAssets::Clip(clip->get_ref<const std::string&>());
         if (!out_.clip)
             return reader.Fail(at + "/clip", "the name of a readable clip under anim/",

@@ -21,7 +21,9 @@ struct AnimatorState {
     std::string name;
     int nameHash = 0;
     std::shared_ptr<const AnimationClip> clip;
-    float speed = 1.0f;            // playback rate of this state, at least 0
+    static constexpr float maxSpeed = 100.0f;  // fastest rate a file may give a state
+
+    float speed = 1.0f;            // playback rate of this state, from 0 to maxSpeed
     std::vector<int> transitions;  // indices into the controller's transitions leaving this state, in order
 };
 

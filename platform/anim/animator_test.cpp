@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -183,6 +185,48 @@ TEST(Animator, UnknownEventWarnsOncePerClipAndName) {
     EXPECT_TRUE(childReceiver->events.empty());
     EXPECT_EQ(rig.recorder->events.size(), 4u) << "known events still fire, once per pass";
 }
+
+// Files cannot give such numbers any more (clips last at least a millisecond, states play at most 100 times
+// as fast), but a controller made in code can: each step still ends, after a bounded number of passes.
+struct ExtremeCase {
+    const char* name;
+    float duration;
+    float stateSpeed;
+    float animatorSpeed;
+};
+void PrintTo(const ExtremeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AnimatorExtremes : public testing::TestWithParam<ExtremeCase> {};
+
+TEST_P(AnimatorExtremes, EveryStepEndsAfterBoundedPasses) {
+    const ExtremeCase& c = GetParam();
+    Rig rig(R"({"states": [{"name": "Idle", "clip": {"duration": 0.25, "loop": true,
+        "events": [{"time": 0, "name": "Loop"}, {"time": 0.001, "name": "Tick"}]}}]})");
+    auto controller = std::make_shared<AnimatorController>(*rig.animator->controller.Shared());
+    auto clip = std::make_shared<AnimationClip>(*controller->states[0].clip);
+    clip->duration = c.duration;
+    controller->states[0].clip = clip;
+    controller->states[0].speed = c.stateSpeed;
+    rig.animator->controller.Set("extreme", controller);
+    rig.animator->speed = c.animatorSpeed;
+    constexpr int frames = 4;
+    rig.Frames(frames, 1.0f / 60.0f);
+    EXPECT_TRUE(rig.animator->IsInState("Idle"));
+    const std::size_t fired = rig.recorder->events.size();
+    EXPECT_GE(fired, 1u);
+    EXPECT_LE(fired, std::size_t{frames} * 1001 * 2) << "at most 1001 passes of both events a step";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnimatorExtremes,
+                         testing::Values(ExtremeCase{"TinyDuration", 1e-30f, 1.0f, 1.0f},
+                                         ExtremeCase{"HugeStateSpeed", 0.25f, 1e20f, 1.0f},
+                                         ExtremeCase{"HugeAnimatorSpeed", 0.25f, 1.0f, FLT_MAX},
+                                         ExtremeCase{"AllAtOnce", 1e-30f, FLT_MAX, FLT_MAX}),
+                         [](const testing::TestParamInfo<ExtremeCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST(Animator, PoseFollowsTheClipAndCrossfadesBack) {
     Rig rig;
