@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build ccache pkg-config git
-  clang-format clang-tidy
+  clang-format clang-tidy clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libglm-dev libgmp-dev libcli11-dev
   libsdl2-dev libepoxy-dev libgles-dev libegl-dev libgl1-mesa-dri libstb-dev fonts-dejavu-core libimgui-dev
