@@ -190,13 +190,23 @@ void RectTransform::ForceUpdate() {
 
 void RectTransform::VisitFields(FieldVisitor& v) {
     Component::VisitFields(v);
-    if (GetTransform() != nullptr) Absorb();  // the field says where the element is now
-    rectValid = false;
+    // The field says where the element is now: a hand-made move of the Transform is taken in as the last
+    // write, so every getter and the next layout answer as before (a dump changes nothing).
+    if (synced && GetTransform() != nullptr) {
+        anchoredPosition = AnchoredPosition();
+        written = Vector2(GetTransform()->LocalPosition());
+    }
     v.Field("anchorMin", anchorMin);
     v.Field("anchorMax", anchorMax);
     v.Field("pivot", pivot);
     v.Field("anchoredPosition", anchoredPosition);
     v.Field("sizeDelta", sizeDelta);
+}
+
+void RectTransform::OnFieldsWritten() {
+    Component::OnFieldsWritten();
+    synced = false;  // the written fields are the truth until the next layout
+    rectValid = false;
 }
 
 }  // namespace Platform

@@ -63,6 +63,7 @@ public:
     void ForceUpdate();
 
     void VisitFields(FieldVisitor& visitor) override;
+    void OnFieldsWritten() override;
 
 private:
     friend class Canvas;

@@ -4,10 +4,15 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/field_dump.h"
 #include "platform/ui/ui_test_scene.h"
 
 namespace Platform {
 namespace {
+
+using Json = nlohmann::json;
 
 TEST(Canvas, ScaleFollowsTheScreenByTheMatchFactor) {
     struct Case {
@@ -129,6 +134,14 @@ TEST(RectTransform, OffsetsChildrenAndHandMovesStayConsistent) {
     EXPECT_EQ(markerRect->AnchoredPosition(), Vector2(100 - 540, 300 - 960));
     markerRect->SetSizeDelta({10, 10});  // a later layout keeps the hand-made place
     EXPECT_EQ(Vector2(marker->GetTransform()->Position()), Vector2(100, 300));
+    // Inspecting the fields in between changes nothing: they show the hand-made place, and the next hand move
+    // still wins over the layout.
+    marker->GetTransform()->SetPosition({120, 300, 0});
+    EXPECT_EQ(Json::parse(FieldDump::DumpFields(*markerRect))["anchoredPosition"],
+              Json::array({120 - 540, 300 - 960}));
+    marker->GetTransform()->SetPosition({140, 300, 0});
+    markerRect->SetSizeDelta({20, 20});
+    EXPECT_EQ(Vector2(marker->GetTransform()->Position()), Vector2(140, 300));
 
     // A screen resize lays everything out again at the next frame.
     Screen::SetSize(540, 960);
