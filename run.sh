@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Builds the release preset and starts the game: a window when a display exists, otherwise a headless run.
+# Builds the game's program (release preset, the trailblade target only) and starts it: a window when a display
+# exists, otherwise a headless run. It runs in the folder it was started from, so relative paths in the options
+# mean what they say: `./run.sh --record play.json` saves play.json here. `./run.sh --help` lists the options.
 set -euo pipefail
-cd "$(dirname "$0")"
-tools/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
-exec build/release/app/trailblade "$@"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="$root/build/release"
+"$root/tools/install-deps.sh"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  (cd "$root" && cmake --preset release >/dev/null)
+fi
+cmake --build "$build" --target trailblade -j "$(nproc)"
+exec "$build/app/trailblade" "$@"

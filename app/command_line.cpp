@@ -30,8 +30,8 @@ const char* const kDescription =
 
 const char* const kFooter =
     "\nFrames: the window runs until closed, a headless run 600 frames (10 s), a replay its own length\n"
-    "(1 to 10000000), a screenshot 1; --frames overrides each. With --replay, --record or --screenshot\n"
-    "every frame is a 1/60 s step, so a recording plays back alike in either mode.\n"
+    "(at most 10000000), a screenshot otherwise 1; --frames overrides each. With --replay, --record or\n"
+    "--screenshot every frame is a 1/60 s step, so a recording plays back alike in either mode.\n"
     "\n"
     "In the window: drag with the left mouse button (or touch), F1 the debug overlay, F11 fullscreen\n"
     "and back, Esc or closing the window quits (--record saves then; Ctrl+C in the terminal too).\n"
@@ -105,6 +105,9 @@ std::string Describe(const CLI::ParseError& e, const CLI::App& app) {
         const std::size_t colon = text.find(':');
         if (colon != std::string::npos && text.find("missing") != std::string::npos)
             return text.substr(0, colon) + ": expected a value, found none";
+        // "--frames: At Most 1 required but received 2"
+        if (colon != std::string::npos && text.find("At Most") != std::string::npos)
+            return text.substr(0, colon) + ": expected once, found more than once";
     }
     return text;
 }
@@ -235,7 +238,8 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
         if (!why.empty()) return fail(std::string(name) + ": cannot write " + Quoted(*path) + ": " + why);
     }
 
-    if (!o.screenshotPath.empty() && o.frames == 0) o.frames = 1;
+    if (!o.screenshotPath.empty() && o.replayPath.empty() && o.frames == 0)
+        o.frames = 1;  // else the replay's length
     result.options = o;
     return result;
 }

@@ -71,6 +71,8 @@ TEST_F(CommandLineTest, GoodCommandLinesGiveTheirOptions) {
              o.fullscreen = o.desktopGl = o.overlay = true;
          })},
         {{"--record", "@/out/play.json"}, {}},
+        // ... and a screenshot of a replay waits for the replay's end.
+        {{"--replay", "@/play.json", "--screenshot", "@/out/a.png"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -135,6 +137,7 @@ TEST_F(CommandLineTest, BadCommandLinesAreNamedWithTheirReason) {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"abc"}, "unexpected argument 'abc'"},
         {{"--frames", "5", "6"}, "unexpected argument '6'"},
+        {{"--frames", "5", "--frames", "6"}, "--frames: expected once, found more than once"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -97,12 +98,23 @@ int RunWindow(const CommandLine::Options& o) {
         };
     }
     TouchInput& input = engine.Service<TouchInput>();
-    if (replay) input.Play(std::move(*replay));
+    // Played from the first frame, once the window is open and the screen has the window's size.
+    if (replay) runner.onRendererReady = [&](SceneRenderer&, GlRenderer&) { input.Play(std::move(*replay)); };
     if (!o.recordPath.empty()) input.StartRecording();
     const int result = runner.Run();
+    if (!o.replayPath.empty())
+        Log::Info("trailblade: played " + std::to_string(input.PlayFrame()) + " frames of input from " +
+                  o.replayPath + (input.IsPlaying() ? " (the run stopped before its end)" : ""));
     if (!o.recordPath.empty()) {
         const InputScript recorded = input.StopRecording();
-        if (!recorded.Save(o.recordPath)) return 1;
+        if (!recorded.Save(o.recordPath)) {
+            // The folder was checked at start; should it have gone since, the play is kept elsewhere.
+            const std::string rescue =
+                (std::filesystem::temp_directory_path() / "trailblade-record.json").string();
+            if (recorded.Save(rescue))
+                Log::Error("trailblade: the recording is saved as " + rescue + " instead");
+            return 1;
+        }
         Log::Info("trailblade: recorded " + std::to_string(recorded.FrameCount()) + " frames of input to " +
                   o.recordPath + " (play it back with --replay FILE, in the window or --headless)");
     }
