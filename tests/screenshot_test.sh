@@ -18,3 +18,13 @@ unset WAYLAND_DISPLAY
 export LIBGL_ALWAYS_SOFTWARE=1
 xvfb-run -a -n "${SCREENSHOT_SERVER_NUM:-99}" -s "-screen 0 1280x1024x24" "$program" --demo --screenshot "$out/demo.png" --frames 10 --probes "$out/demo.json" "$@"
 "$check" "$out/demo.png" "$out/demo.json"
+# Fullscreen covers the virtual screen: the PNG's width and height (bytes 16..23, big-endian) are 1280 x 1024.
+for arg in "$@"; do
+  if [ "$arg" = --fullscreen ]; then
+    size=$(od -An -tu1 -j16 -N8 "$out/demo.png" | awk '{print ($3*256+$4) "x" ($7*256+$8)}')
+    if [ "$size" != 1280x1024 ]; then
+      echo "screenshot test: fullscreen picture is $size, expected the screen's 1280x1024" >&2
+      exit 1
+    fi
+  fi
+done
