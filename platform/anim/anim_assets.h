@@ -17,6 +17,9 @@ class AnimAssets {
 public:
     static std::shared_ptr<const AnimatorController> Controller(std::string_view name);
     static std::shared_ptr<const AnimationClip> Clip(std::string_view name);
+    // The same; `logged` tells that this call logged the line of a broken clip file, so that a controller
+    // naming it adds none of its own.
+    static std::shared_ptr<const AnimationClip> Clip(std::string_view name, bool& logged);
 
     // Forgets every loaded and failed asset (tests, a changed asset folder).
     static void ClearCache();

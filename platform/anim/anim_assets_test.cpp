@@ -135,6 +135,7 @@ TEST(AnimAssets, BrokenFilesLogOnceEachAndANewRootStartsAfresh) {
     write("bad.clip.json", R"({"duration": 1, "loop": 1})");
     write("overflow.clip.json", R"({"duration": 1e309})");
     write("uses_bad.controller.json", R"({"states": [{"name": "A", "clip": "bad"}]})");
+    write("also_uses_bad.controller.json", R"({"states": [{"name": "B", "clip": "bad"}]})");
     write("hero.controller.json", R"({"states": [{"name": "Only", "clip": {"duration": 1}}]})");
 
     LogCapture capture;
@@ -142,6 +143,7 @@ TEST(AnimAssets, BrokenFilesLogOnceEachAndANewRootStartsAfresh) {
     Resources::SetRoot(root);
     for (int pass = 0; pass < 2; ++pass) {
         EXPECT_EQ(AnimAssets::Controller("uses_bad"), nullptr);
+        EXPECT_EQ(AnimAssets::Controller("also_uses_bad"), nullptr);
         EXPECT_EQ(AnimAssets::Controller("../secret"), nullptr);
         EXPECT_EQ(AnimAssets::Controller("no_such_controller"), nullptr);  // missing: quiet
         EXPECT_EQ(AnimAssets::Clip("overflow"), nullptr);
@@ -155,10 +157,10 @@ TEST(AnimAssets, BrokenFilesLogOnceEachAndANewRootStartsAfresh) {
     EXPECT_EQ(
         capture.Texts(LogLevel::Error),
         (std::vector<std::string>{
-            "assets/anim/bad.clip.json: /loop: expected true or false, found 1",
-            "assets/anim/uses_bad.controller.json: /states/0/clip: expected the name of a readable clip "
-            "under "
-            "anim/, found \"bad\"",
+            "assets/anim/bad.clip.json: /loop: expected true or false, found 1",  // not the controller's too
+            // The clip's failure was remembered and logs nothing again: this controller says why it fails.
+            "assets/anim/also_uses_bad.controller.json: /states/0/clip: expected the name of a readable clip "
+            "under anim/, found \"bad\"",
             "Animation: refused controller name \"../secret\": asset names are relative paths inside the "
             "asset folder",
             "assets/anim/overflow.clip.json: line 1, column 18 (byte 18): number overflow parsing '1e309'"}));

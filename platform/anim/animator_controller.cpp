@@ -108,7 +108,7 @@ private:
         if (!Resources::IsValidName(clip->get_ref<const std::string&>()))
             return reader.Fail(at + "/clip", "a clip name inside the asset folder",
                                JsonText::Describe(*clip));
-        out_.clip = AnimAssets::Clip(clip->get_ref<const std::string&>());
+        out_.clip = AnimAssets::Clip(clip->get_ref<const std::string&>(), clipLogged);
         if (!out_.clip)
             return reader.Fail(at + "/clip", "the name of a readable clip under anim/",
                                JsonText::Describe(*clip));
@@ -177,6 +177,10 @@ private:
         return true;
     }
 
+public:
+    bool clipLogged = false;  // a clip file named here was broken and logged its own line
+
+private:
     AnimJsonReader& reader;
     AnimatorController& out;
 };
@@ -188,8 +192,10 @@ std::shared_ptr<const AnimatorController> AnimatorController::Parse(std::string_
     AnimJsonReader reader(file);
     Json document;
     auto controller = std::make_shared<AnimatorController>();
-    if (!reader.Parse(text, document) || !ControllerReader(reader, *controller).Read(document)) {
-        Log::Error(reader.Line());
+    ControllerReader controllerReader(reader, *controller);
+    if (!reader.Parse(text, document) || !controllerReader.Read(document)) {
+        // One line per broken file: a broken clip's own line says what is wrong.
+        if (!controllerReader.clipLogged) Log::Error(reader.Line());
         return nullptr;
     }
     return controller;

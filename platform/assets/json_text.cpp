@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace Platform::JsonText {
 
@@ -26,11 +28,38 @@ void ShortenToken(std::string& message) {
     }
 }
 
-// Builds the document as the library's own parser does, but takes the position and message of any error
-// instead of throwing: numbers beyond the double range come as a different exception than syntax errors.
-class DomBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+// Builds the document from the parser's events, as the library's own builder does, but reports instead of
+// throwing (numbers beyond the double range come as a different exception than syntax errors) and refuses a
+// key given twice in one object, which would otherwise silently keep the last value.
+class DomBuilder {
 public:
-    explicit DomBuilder(Json& out) : json_sax_dom_parser(out, false) {}
+    explicit DomBuilder(Json& out) : root(out) {}
+
+    bool null() { return Put(nullptr); }
+    bool boolean(bool value) { return Put(value); }
+    bool number_integer(Json::number_integer_t value) { return Put(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return Put(value); }
+    bool number_float(Json::number_float_t value, const std::string& /*text*/) { return Put(value); }
+    bool string(std::string& value) { return Put(std::move(value)); }
+    bool binary(Json::binary_t& value) { return Put(Json::binary(std::move(value))); }
+    bool start_object(std::size_t /*size*/) { return Open(Json::object()); }
+    bool start_array(std::size_t /*size*/) { return Open(Json::array()); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(std::string& name) {
+        Frame& top = open.back();
+        if (top.value->contains(name)) {
+            std::string pointer;
+            for (std::size_t i = 0; i + 1 < open.size(); ++i) open[i].AppendStep(pointer);
+            pointer += '/';
+            pointer += Token(name);
+            duplicate = pointer + ": expected a key not used before in this object, found " + Quote(name);
+            return false;
+        }
+        top.key = std::move(name);
+        return true;
+    }
 
     bool parse_error(std::size_t position, const std::string& /*lastToken*/,
                      const nlohmann::detail::exception& e) {
@@ -49,6 +78,51 @@ public:
 
     std::size_t byte = 0;
     std::string message;
+    std::string duplicate;  // "<pointer>: expected ..., found ..." for a repeated key
+
+private:
+    struct Frame {
+        Json* value;
+        std::string key;  // of the member being read, in an object
+        void AppendStep(std::string& pointer) const {
+            pointer += '/';
+            pointer += value->is_array() ? std::to_string(value->size() - 1) : Token(key);
+        }
+    };
+
+    // Where the next value goes: the root, the end of the open array or the open object's current key.
+    // Pointers into the tree stay valid: a container only grows while it is the innermost open one.
+    template <class V>
+    Json* Place(V&& value) {
+        if (open.empty()) {
+            root = Json(std::forward<V>(value));
+            return &root;
+        }
+        Frame& top = open.back();
+        if (top.value->is_array()) {
+            top.value->push_back(Json(std::forward<V>(value)));
+            return &top.value->back();
+        }
+        Json& member = (*top.value)[top.key];
+        member = Json(std::forward<V>(value));
+        return &member;
+    }
+    template <class V>
+    bool Put(V&& value) {
+        Place(std::forward<V>(value));
+        return true;
+    }
+    bool Open(Json empty) {
+        open.push_back({Place(std::move(empty)), {}});
+        return true;
+    }
+    bool Close() {
+        open.pop_back();
+        return true;
+    }
+
+    Json& root;
+    std::vector<Frame> open;
 };
 
 // NUL bytes and nesting beyond maxDepth, found before the parser sees the text.
@@ -153,14 +227,15 @@ bool Parse(std::string_view text, Json& out, std::string& error) {
     DomBuilder builder(out);
     bool parsed = false;
     try {
-        parsed = Json::sax_parse(text.begin(), text.end(), &builder) && !builder.is_errored();
-    } catch (const std::exception& e) {  // the builder asked for none; only running out of memory is left
+        parsed = Json::sax_parse(text.begin(), text.end(), &builder);
+    } catch (const std::exception& e) {  // the builder throws none; only running out of memory is left
         builder.byte = text.size() + 1;
         builder.message = e.what();
     }
     if (parsed) return true;
     out = Json();
-    error = Position(text, builder.byte) + ": " + builder.message;
+    error = !builder.duplicate.empty() ? builder.duplicate
+                                       : Position(text, builder.byte) + ": " + builder.message;
     return false;
 }
 

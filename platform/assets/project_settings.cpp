@@ -67,6 +67,14 @@ bool ProjectSettings::Apply(std::string_view text, std::string_view file) {
                            JsonText::Describe(name));
                 return false;
             }
+            // The engine's layers keep their names, and NameToLayer answers the lowest layer of a name.
+            for (int engineLayer = 0; engineLayer < FirstUserLayer; ++engineLayer)
+                if (Layers::LayerToName(engineLayer) == name.get<std::string>()) {
+                    Log::Error(where + ": " + pointer + ": expected a name no other layer has, found \"" +
+                               name.get<std::string>() + "\" (the engine's layer " +
+                               std::to_string(engineLayer) + ")");
+                    return false;
+                }
             for (const auto& [other, otherName] : layers)
                 if (otherName == name.get<std::string>()) {
                     Log::Error(where + ": " + pointer + ": expected a name no other layer has, found \"" +

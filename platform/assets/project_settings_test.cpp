@@ -38,6 +38,10 @@ TEST(ProjectSettings, BrokenFilesGiveOneErrorAndChangeNothing) {
         {R"({"layers": {"9": 4}})", "p.json: /layers/9: expected a non-empty layer name, found 4"},
         {R"({"layers": {"9": "A", "10": "A"}})",
          "p.json: /layers/9: expected a name no other layer has, found \"A\" (also layer 10)"},
+        {R"({"layers": {"9": "Water"}})",
+         "p.json: /layers/9: expected a name no other layer has, found \"Water\" (the engine's layer 4)"},
+        {R"({"layers": {"8": "Hero", "8": "Water"}})",  // the parser would keep the last one silently
+         "p.json: /layers/8: expected a key not used before in this object, found \"8\""},
         {R"({"layers": {"9": 1e309}})",
          "p.json: line 1, column 22 (byte 22): number overflow parsing '1e309'"},
         {R"({"layers": {"9": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["A"]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}})",

@@ -334,6 +334,8 @@ TEST_F(TemplateLoaderTest, MalformedFilesGiveOneErrorLineAndLeaveNothing) {
          "/keepAlive: expected a key of an object (name, id, tag, layer, active, transform, components, "
          "children), found \"keepAlive\""},
         {R"({"name": 3})", "/name: expected a string, found 3"},
+        {R"({"children": [{}, {"tag": "A", "layer": 1, "tag": "B"}]})",
+         "/children/1/tag: expected a key not used before in this object, found \"tag\""},
         {R"({"layer": "Nope"})", "/layer: expected a layer name or an integer from 0 to 31, found \"Nope\""},
         {R"({"layer": 32})", "/layer: expected a layer name or an integer from 0 to 31, found 32"},
         {R"({"active": 1})", "/active: expected a boolean, found 1"},

@@ -37,7 +37,7 @@ const char* KindOf(const Json& j) {
 }
 
 std::string Problem(const std::string& pointer, const char* expected, const Json& found) {
-    std::string text = pointer + ": expected " + expected + ", found ";
+    std::string text = (pointer.empty() ? "/" : pointer) + ": expected " + expected + ", found ";
     text += KindOf(found);
     return text;
 }

@@ -191,6 +191,7 @@ TEST_F(MaterialFiles, BadFilesLogOneLineAndLoadNothing) {
     Write("overflow", R"({"color": [1e309, 0, 0]})");
     Write("mirrored", R"({"tiling": [-2, 1]})");
     Write("endless", R"({"tiling": [1, 3.5e38]})");
+    Write("number", "9");
     struct Case {
         const char* name;
         const char* line;
@@ -224,6 +225,7 @@ TEST_F(MaterialFiles, BadFilesLogOneLineAndLoadNothing) {
          "assets/materials/endless.json: /tiling/1: expected a number of at least 0 within float range, "
          "found "
          "3.5e+38"},
+        {"number", "assets/materials/number.json: /: expected an object, found a number"},
         {"missing", "assets/materials/missing.json: no such material"},
         {"../escape", "Material: refused name \"../escape\""},
     };
