@@ -4,12 +4,13 @@
 // physics) on scaled time:
 //   1. obstacles that moved, appeared or went away are cut again (tiles rebuilt in this step);
 //   2. agents join, follow their objects where they do not drive them, plan, and steer along their own
-//      corridors (the crowd is given velocities, not targets: see NavMesh::Steer);
+//      corridors (the crowd is given velocities, not targets: see crowd_driver.h);
 //   3. the crowd moves every agent, avoiding the others;
 //   4. agents write their objects' positions and facings, and those that arrived are notified.
 //
 // The mesh is tiled, so obstacles only rebuild the few tiles they touch. Queries never throw: they return
-// status values. Building replaces the previous mesh; agents and obstacles carry over to the new one.
+// status values. Building replaces the previous mesh; agents and obstacles carry over to the new one. The
+// agents' side of the step is the crowd driver's (crowd_driver.h).
 
 #include <memory>
 #include <vector>
@@ -25,6 +26,9 @@ namespace Platform {
 
 class NavObstacle;
 class PathAgent;
+namespace NavInternal {
+class CrowdDriver;
+}
 
 class NavMesh final : public EngineService, public FrameSystem {
 public:
@@ -70,44 +74,18 @@ public:
 
 private:
     friend class PathAgent;
+    friend class NavInternal::CrowdDriver;
+    // The Detour and Recast side, the obstacles and the crowd driver (nav_mesh_internal.h).
     struct Impl;
 
-    // Agent side.
+    // PathAgent's side.
     void WarpAgent(PathAgent& agent, const Vector3& position);
     bool AgentOnMesh(const PathAgent& agent) const;
     Vector3 AgentSteeringTarget(const PathAgent& agent) const;
 
-    void JoinAll();
-    void LeaveAll();
-    void Join(PathAgent& agent);
-    void Leave(PathAgent& agent);
-    void Plan(PathAgent& agent);
-    void Plan(PathAgent& agent, Vector3 goal);
-    bool Retarget(PathAgent& agent, unsigned polygon, const float* target);
-    bool SetCorridor(PathAgent& agent, unsigned polygon, const float* target);
-    void Steer(PathAgent& agent);
-    void HoldCorridor(PathAgent& agent);
-    void RestoreCorridor(PathAgent& agent);
-    void TidyOneCorridor();
-    void Teleport(PathAgent& agent, const Vector3& position);
-    void Follow(PathAgent& agent, const Vector3& foot);
-    static Quaternion Facing(const PathAgent& agent, const Quaternion& current, float deltaTime);
-    void PrepareAgent(PathAgent& agent, float deltaTime);
-    void FinishAgent(PathAgent& agent, float deltaTime);
-    void UpdateObstacles();
-    void Carve(NavObstacle& obstacle);
-    void Uncarve(NavObstacle& obstacle);
-
     Engine& engine;
     NavMeshSettings settings;
     std::unique_ptr<Impl> impl;
-    std::vector<PathAgent*> agents;              // enabled, in enable order
-    std::vector<NavObstacle*> obstacles;         // enabled
-    std::vector<Ref<PathAgent>> arrivals;        // this step's, notified after the crowd is done
-    std::vector<std::uint32_t> pendingRemovals;  // obstacles the tile cache could not take out yet
-    unsigned meshVersion = 0;  // counts changes of the mesh's tiles, so agents check their paths after one
-    bool crowdFullLogged = false;
-    bool obstaclesFullLogged = false;
 };
 
 }  // namespace Platform

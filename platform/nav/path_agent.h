@@ -27,6 +27,10 @@
 
 namespace Platform {
 
+namespace NavInternal {
+class CrowdDriver;
+}
+
 // How hard agents try to keep out of each other's way (cost grows with it).
 enum class AvoidanceQuality : std::uint8_t { None, Low, Medium, High };
 
@@ -88,7 +92,7 @@ public:
     void VisitFields(FieldVisitor& v) override;
 
 private:
-    friend class NavMesh;
+    friend class NavInternal::CrowdDriver;
     // Navmesh side.
     int crowdIndex = -1;                           // -1: not in the crowd
     Vector3 plannedDestination = NoDestination();  // what the current request aims at
@@ -103,7 +107,7 @@ private:
     Vector3 writtenPosition{0.0f};  // where the agent last put its object
     bool hasWritten = false;
     // Steering: the path's next corners are kept from step to step and found again only when they may
-    // have changed (see NavMesh::Steer).
+    // have changed (see CrowdDriver::Steer).
     bool cornersStale = true;
     unsigned cornersPolygon = 0;  // the corridor's first polygon when they were found
     Vector3 cornersFrom{0.0f};    // the foot then (world)
