@@ -489,7 +489,7 @@ TEST_F(TemplateLoaderTest, MalformedFilesGiveOneErrorLineAndLeaveNothing) {
         return text;
     };
     std::string deepPointer;
-    for (int i = 0; i < 40; ++i) deepPointer += "/children/0";
+    for (int i = 0; i < 63; ++i) deepPointer += "/children/0";
     const std::pair<std::string, std::string> generated[] = {
         {std::string("{\"name\": \"A\"}\0\0\0{\"tag\": 3}", 24),
          "line 1, column 14 (byte 14): unexpected NUL byte (text files hold none)"},
@@ -497,7 +497,8 @@ TEST_F(TemplateLoaderTest, MalformedFilesGiveOneErrorLineAndLeaveNothing) {
          "line 1, column 69 (byte 69): number overflow parsing '-1e309'"},
         {nestedChildren(3000, "{}"),
          "line 1, column 897 (byte 897): nesting deeper than 128 arrays and objects"},
-        {nestedChildren(40, R"({"name": 3})"), deepPointer + "/name: expected a string, found 3"},
+        // 127 levels, within the limit: read to the bottom, and the fault deep down is named exactly.
+        {nestedChildren(63, R"({"name": 3})"), deepPointer + "/name: expected a string, found 3"},
         {R"({"name": )" + std::string(100, '[') + std::string(100, ']') + "}",
          "/name: expected a string, found an array of 1 element"},
     };
