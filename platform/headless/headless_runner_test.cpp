@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include "platform/headless/demo_components.h"
+#include <fstream>
 
 #include "platform/components/engine_components.h"
+#include "platform/headless/demo_components.h"
 #include "platform/input/input_script.h"
 #include "platform/input/touch_input.h"
 #include "platform/log/log.h"
@@ -117,6 +118,43 @@ TEST(HeadlessRunner, PlaysARecordedReplayFrameForFrame) {
     std::filesystem::remove(file);
 
     EXPECT_FALSE(runner.PlayReplay((file.parent_path() / "no_such_replay.json").string(), frames));
+}
+
+}  // namespace
+}  // namespace Platform
+
+namespace Platform {
+namespace {
+
+// A replay's length is what the run loops over: one beyond the frame limit (or beyond an int, where a cast
+// once wrapped 4294967396 round to 100) is refused with one line naming the field, before anything runs.
+TEST(HeadlessRunner, RefusesAReplayLongerThanTheFrameLimit) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "trailblade_long_replay.json";
+    for (const long long frames : {10'000'001LL, 2'000'000'000LL, 4'294'967'396LL}) {
+        SCOPED_TRACE(frames);
+        std::ofstream(file) << R"({"format": "trailblade-input", "version": 1, "frames": )" << frames
+                            << R"(, "events": []})";
+        LogCapture capture;
+        Engine engine;
+        HeadlessRunner runner(engine);
+        int length = -1;
+        EXPECT_FALSE(runner.PlayReplay(file.string(), length));
+        EXPECT_EQ(length, -1);
+        EXPECT_FALSE(engine.Service<TouchInput>().IsPlaying());
+        const std::vector<std::string> errors = capture.Texts(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("/frames"), std::string::npos) << errors[0];
+    }
+    // The limit itself plays.
+    std::ofstream(file)
+        << R"({"format": "trailblade-input", "version": 1, "frames": 10000000, "events": []})";
+    LogCapture quiet;
+    Engine engine;
+    HeadlessRunner runner(engine);
+    int length = 0;
+    EXPECT_TRUE(runner.PlayReplay(file.string(), length));
+    EXPECT_EQ(length, HeadlessRunner::MaxReplayFrames);
+    std::filesystem::remove(file);
 }
 
 }  // namespace
