@@ -1,7 +1,11 @@
 #pragma once
 // The windowed runner: an SDL2 window (portrait 540 × 960 points by default, resizable, high-DPI aware, F11
-// for fullscreen), an OpenGL ES 3.0 context (desktop GL 3.3 core when ES is refused), the scene renderer and
-// the debug overlay (F1), around the engine's frame loop.
+// for fullscreen and back, Esc to quit), an OpenGL ES 3.0 context (desktop GL 3.3 core when ES is refused),
+// the scene renderer and the debug overlay (F1), around the engine's frame loop.
+//
+// Fullscreen is SDL's desktop fullscreen, entered from a window that first covers its display by itself (no
+// window manager, as under Xvfb, acts on the request otherwise) and left back to the window's size and place.
+// The drawable size is read again on every size event and every frame, so the viewport follows.
 //
 // Each loop: SDL events (mouse as finger 0 and touches as fingers 1 and up go to the touch input service,
 // in pixels from the bottom-left; focus loss or minimising → NotifyApplicationPause(true), their end →
