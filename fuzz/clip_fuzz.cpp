@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Fuzz::ExpectNoError(harness, capture);
-    FUZZ_CHECK(harness, !Fuzz::HasNul(text), "a file with a NUL byte was accepted");
+    Fuzz::ExpectPlainJson(harness, text);
     FUZZ_CHECK(harness, clip->name == "fuzz", "an accepted clip lost its name");
     FUZZ_CHECK(harness, Platform::AnimAssets::Clip("fuzz") == clip, "an accepted clip was read twice");
     Fuzz::ExpectValidClip(harness, *clip);

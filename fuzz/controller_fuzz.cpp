@@ -1,6 +1,6 @@
 // Animator controller files (`anim/<name>.controller.json`) through the animation asset cache, with the
-// shipped clips and one broken clip beside them. A refused file logs one error line naming it, however it
-// failed (a broken clip it names included), and stays refused without a second line; an accepted one keeps
+// shipped clips and one broken clip beside them. A refused file logs one error line, naming it (or the broken
+// clip file it names, whose own line that is), and stays refused without a second line; an accepted one keeps
 // every promise of the controller type and plays on a rig without stalling.
 
 #include <cstddef>
@@ -14,6 +14,7 @@
 namespace {
 
 constexpr const char* harness = "controller";
+constexpr const char* brokenClip = "assets/anim/broken.clip.json: ";
 
 Fuzz::ScratchFolder& Folder() {
     static Fuzz::ScratchFolder folder(harness);
@@ -37,14 +38,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::shared_ptr<const Platform::AnimatorController> controller =
         Platform::AnimAssets::Controller("fuzz");
     if (controller == nullptr) {
-        Fuzz::ExpectOneError(harness, capture, "assets/anim/fuzz.controller.json: ");
+        // A clip file the controller names that is broken gives the one line itself, as included templates
+        // do.
+        const bool clipLine = capture.Lines().size() == 1 && capture.Lines()[0].text.starts_with(brokenClip);
+        Fuzz::ExpectOneError(harness, capture, clipLine ? brokenClip : "assets/anim/fuzz.controller.json: ");
         capture.Clear();
         FUZZ_CHECK(harness, Platform::AnimAssets::Controller("fuzz") == nullptr && capture.Lines().empty(),
                    "a refused controller was not remembered as refused");
         return 0;
     }
     Fuzz::ExpectNoError(harness, capture);
-    FUZZ_CHECK(harness, !Fuzz::HasNul(text), "a file with a NUL byte was accepted");
+    Fuzz::ExpectPlainJson(harness, text);
     FUZZ_CHECK(harness, Platform::AnimAssets::Controller("fuzz") == controller,
                "an accepted controller was read twice");
     Fuzz::ExpectValidController(harness, *controller);

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <system_error>
+#include <vector>
 
 #include "platform/scene/component.h"
 #include "platform/scene/fields.h"
@@ -18,6 +21,30 @@ void Fail(std::string_view harness, std::string_view what) {
                  static_cast<int>(what.size()), what.data());
     std::fflush(stderr);
     std::abort();
+}
+
+bool HasDuplicateKey(std::string_view text) {
+    std::vector<std::set<std::string>> open;
+    bool repeated = false;
+    const auto note = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start) {
+            open.emplace_back();
+        } else if (event == Event::object_end) {
+            if (!open.empty()) open.pop_back();
+        } else if (event == Event::key && !open.empty()) {
+            repeated = !open.back().insert(parsed.get<std::string>()).second || repeated;
+        }
+        return true;
+    };
+    const nlohmann::json parsed = nlohmann::json::parse(text.begin(), text.end(), note, false);
+    (void)parsed;
+    return repeated;
+}
+
+void ExpectPlainJson(std::string_view harness, std::string_view text) {
+    if (HasNul(text)) Fail(harness, "a file with a NUL byte was accepted");
+    if (HasDuplicateKey(text)) Fail(harness, "a file listing a key twice in one object was accepted");
 }
 
 ScratchFolder::ScratchFolder(std::string_view harness) {

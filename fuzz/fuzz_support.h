@@ -33,6 +33,13 @@ inline bool HasNul(std::string_view text) {
     return text.find('\0') != std::string_view::npos;
 }
 
+// True when some object of the JSON text lists a key twice (the readers refuse that; the parser alone would
+// keep the last).
+bool HasDuplicateKey(std::string_view text);
+
+// What every accepted file shares: no NUL byte, no key twice in one object.
+void ExpectPlainJson(std::string_view harness, std::string_view text);
+
 // A scratch folder for one harness process, in memory when the machine has /dev/shm; removed at exit.
 class ScratchFolder {
 public:

@@ -9,6 +9,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/utils/game_helper.h"
@@ -65,11 +66,13 @@ void Check(std::string_view text, const char* type) {
     Platform::LogCapture capture;
     const std::vector<T> list = GameHelper::FromJson<T>(std::string(text));
     if (!capture.Lines().empty()) {
+        // Records come with their own from_json, so their problems are the library's words after "/Items".
         const auto& lines = capture.Lines();
         FUZZ_CHECK(harness, lines.size() == 1 && lines[0].level == Platform::LogLevel::Error,
                    "a refused text must log exactly one error line" + what + ":" + Fuzz::Dump(capture));
-        FUZZ_CHECK(harness, lines[0].text.starts_with("GameHelper.FromJson: "),
-                   "the error line must name the reader" + what + ":" + Fuzz::Dump(capture));
+        if (!std::is_same_v<T, Score> ||
+            !lines[0].text.starts_with("GameHelper.FromJson: /Items: cannot read the list: "))
+            Fuzz::ExpectOneError(harness, capture, "GameHelper.FromJson: ");
         FUZZ_CHECK(harness, list.empty(), "a refused text gave elements" + what);
         return;
     }
@@ -77,7 +80,7 @@ void Check(std::string_view text, const char* type) {
         FUZZ_CHECK(harness, list.empty(), "the empty text gave elements" + what);
         return;
     }
-    FUZZ_CHECK(harness, !Fuzz::HasNul(text), "a text with a NUL byte was accepted" + what);
+    Fuzz::ExpectPlainJson(harness, text);
     const Json envelope = Json::parse(text, nullptr, false);
     FUZZ_CHECK(harness, envelope.is_object(), "an accepted text is not a JSON object" + what);
     const auto items = envelope.find("Items");

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Fuzz::ExpectNoError(harness, capture);
-    FUZZ_CHECK(harness, !Fuzz::HasNul(text), "a file with a NUL byte was accepted");
+    Fuzz::ExpectPlainJson(harness, text);
     std::int64_t previous = 0;
     for (const Platform::InputEvent& e : script->Events()) {
         FUZZ_CHECK(harness, e.frame >= previous && e.frame < script->FrameCount(),

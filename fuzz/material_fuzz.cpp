@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Fuzz::ExpectNoError(harness, capture);
-    FUZZ_CHECK(harness, !Fuzz::HasNul(text), "a file with a NUL byte was accepted");
+    Fuzz::ExpectPlainJson(harness, text);
     FUZZ_CHECK(harness, material->name == "fuzz", "an accepted material lost its name");
     FUZZ_CHECK(harness,
                Finite(material->color) && Finite(material->emission) && std::isfinite(material->tiling.x) &&

@@ -35,7 +35,7 @@ using Entries = std::map<std::string, std::int32_t>;
 
 // The entries of a file of the documented layout, read without the store; nothing for any other text.
 std::optional<Entries> Expected(std::string_view text) {
-    if (Fuzz::HasNul(text)) return std::nullopt;
+    if (Fuzz::HasNul(text) || Fuzz::HasDuplicateKey(text)) return std::nullopt;
     const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
     if (root.is_discarded() || !root.is_object() || root.size() != 2 || !root.contains("version") ||
         !root.contains("entries"))

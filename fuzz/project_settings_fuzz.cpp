@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Fuzz::ExpectNoError(harness, capture);
-    FUZZ_CHECK(harness, !Fuzz::HasNul(text), "a file with a NUL byte was accepted");
+    Fuzz::ExpectPlainJson(harness, text);
     for (int i = 0; i < Platform::ProjectSettings::FirstUserLayer; ++i)
         FUZZ_CHECK(harness, after[static_cast<std::size_t>(i)] == initial[static_cast<std::size_t>(i)],
                    "an accepted file renamed an engine layer");

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Fuzz::ExpectNoError(harness, capture);
-    FUZZ_CHECK(harness, !Fuzz::HasNul(text), "a file with a NUL byte was accepted");
+    Fuzz::ExpectPlainJson(harness, text);
     FUZZ_CHECK(harness, !Platform::SceneManager::ActiveSceneName().empty(), "a loaded scene has no name");
     const std::size_t live = CheckLiveTrees(engine);
     engine.Service<Platform::TemplateStore>().Clear();

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Fuzz::ExpectNoError(harness, capture);
-    FUZZ_CHECK(harness, !Fuzz::HasNul(text), "a file with a NUL byte was accepted");
+    Fuzz::ExpectPlainJson(harness, text);
     FUZZ_CHECK(harness, root->IsTemplate(), "an accepted template is not dormant");
     FUZZ_CHECK(harness, Platform::Resources::Load("fuzz") == root,
                "the store built an accepted template twice");
