@@ -10,6 +10,7 @@
 
 #include "platform/physics/capsule_box_contacts.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/query_index.h"
 #include "platform/physics/shape_overlap.h"
 #include "platform/physics/sphere_hit.h"
 
@@ -114,17 +115,14 @@ public:
     void JointChanged(ConeTwistJoint& joint);
     bool JointBuilt(const ConeTwistJoint& joint) const;
 
-    // Settings and queries.
+    // Settings.
     void SetGravity(const Vector3& value) { world.setGravity(ToBt(value)); }
     Vector3 Gravity() const { return FromBt(world.getGravity()); }
     void IgnoreLayerCollision(int a, int b, bool ignore);
     bool GetIgnoreLayerCollision(int a, int b) const;
-    bool Raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask, bool triggers, RaycastHit& out);
-    void Overlap(const ShapePose& shape, std::uint32_t layerMask, bool triggers, std::vector<Collider*>& out);
-    void OverlapHits(const ShapePose& shape, std::uint32_t layerMask, bool triggers,
-                     std::vector<SphereHit>& out);
-    void OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask, bool triggers,
-                       std::vector<SphereHit>& out);
+
+    // Queries (query_index.h); the index follows the bodies as the world places them.
+    QueryIndex& Queries() { return queries; }
 
     // The step.
     void FixedStep(float seconds);
@@ -220,55 +218,7 @@ private:
     std::vector<PhysicsBody*> spare;
     std::vector<JointRecord> joints;
     std::uint32_t ignoreMatrix[32] = {};  // bit b of row a: layers a and b ignore each other
-    // The query index (see Overlap in physics_world.cpp): per layer, bodies' bounds sorted along x.
-    // Bounds and, for spheres and capsules, the core segment, so that sphere queries (every sensor) test
-    // them without touching the body.
-    struct IndexEntry {
-        Vector3 min;
-        Vector3 max;
-        Vector3 coreA;          // round shapes: one end of the core segment
-        Vector3 coreAxis;       // from coreA to the other end
-        float coreAxisInverse;  // AxisInverse(coreAxis): spares each query a division
-        float coreRadius;
-        PhysicsBody* body;
-        Collider* collider;
-        SceneObject* object;
-        Vector3 objectPosition;
-        int objectId;
-        bool box;
-        bool trigger;
-    };
-    // What a scan reads of every entry it passes, beside `entries`: a query strides over a third of this
-    // size and reaches the full entry only for bounds that meet it.
-    struct IndexBounds {
-        Vector3 min;
-        Vector3 max;
-        std::uint32_t trigger;  // 1: a trigger
-    };
-    struct LayerIndex {
-        std::vector<IndexEntry> entries;  // sorted by min.x when !unsorted
-        std::vector<IndexBounds> bounds;  // of `entries`, in the same order
-        std::vector<IndexEntry> wide;     // wider than kWideBody: few, always scanned
-        float maxWidth = 0.0f;            // of `entries` along x, as of the last sort
-        bool unsorted = false;
-        // As of the last sort: where along the list an x falls if the entries' starts were spread evenly
-        // between the first and the last, the guess a scan starts from.
-        float firstX = 0.0f;
-        float guessScale = 0.0f;  // entries per world unit
-    };
-    static IndexEntry EntryOf(PhysicsBody& body);  // also refreshes the body's bounds
-    static IndexBounds BoundsOf(const IndexEntry& entry);
-    // The first of the bounds in [first, last) starting at `from` or after.
-    static const IndexBounds* LowerBound(const IndexBounds* first, const IndexBounds* last, float from);
-    template <class Test>
-    void ScanIndex(const Vector3& min, const Vector3& max, std::uint32_t layerMask, bool triggers,
-                   Test&& test);
-    void IndexAdd(PhysicsBody& body);
-    void IndexRemove(PhysicsBody& body);
-    void IndexUpdate(PhysicsBody& body);
-    void SortLayer(LayerIndex& layer);
-    std::array<LayerIndex, 32> layerIndex;
-    std::uint32_t indexedLayers = 0;  // layers with bodies
+    QueryIndex queries;                   // what ray casts and overlap queries scan (query_index.h)
     bool filterDirty = false;
     bool jointsDirty = true;             // see UpdateJoints
     std::uint64_t seenLayerChanges = 0;  // the engine's layer change count at the last sync
@@ -283,7 +233,6 @@ private:
     std::vector<std::pair<int, PhysicsBody*>> writes;
     std::vector<Ref<Behaviour>> listeners;
     std::vector<Collider*> colliderScratch;
-    std::vector<SphereHit> sphereScratch;
 };
 
 }  // namespace Platform

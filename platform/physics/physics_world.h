@@ -22,7 +22,7 @@
 // Queries (ray casts, overlaps, sensors) see colliders as placed at the last step, plus those enabled since;
 // colliders leave them the moment they are disabled. Layer changes (SceneObject::SetLayer) reach contacts,
 // triggers and queries at the next step. Ray casts and overlap queries run on a per-layer index of bounds
-// sorted along x (see physics_world.cpp), because sensors ask for one or two layers each frame; ray casts
+// sorted along x (query_index.h), because sensors ask for one or two layers each frame; ray casts
 // then test the bodies they meet exactly with Bullet.
 
 #include <cstdint>
