@@ -1,15 +1,11 @@
 #include "platform/assets/resources.h"
 #include "platform/assets/json_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 
 #include "platform/assets/field_reader.h"
 #include "platform/assets/template_store.h"
+#include "platform/assets/text_file.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
 
@@ -35,37 +31,6 @@ bool IsInside(const std::filesystem::path& path, const std::filesystem::path& ro
         if (p == path.end() || *p != *r) return false;
     }
     return true;
-}
-
-// A regular file of at most maxTextBytes; `error` says why not. Opened without blocking, so that a FIFO that
-// took a file's place after Find is refused instead of waiting for a writer.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat info {};
-    std::string text;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (ok && info.st_size > static_cast<off_t>(Resources::maxTextBytes)) {
-        ok = false;
-        error = ": larger than 16 MiB";
-    }
-    char buffer[16384];
-    while (ok) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            ok = got == 0;
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-        if (text.size() > Resources::maxTextBytes) {
-            ok = false;
-            error = ": larger than 16 MiB";
-        }
-    }
-    ::close(fd);
-    if (ok) out = std::move(text);
-    return ok;
 }
 
 void LogRefused(std::string_view what, std::string_view name) {
@@ -131,9 +96,15 @@ bool Resources::ReadText(std::string_view relativePath, std::string& out) {
             break;
     }
     std::string error;
-    if (!ReadWholeFile(path, out, error)) {
-        Log::Error("Resources: cannot read " + Label(relativePath) + error);
-        return false;
+    switch (TextFile::Read(path, maxTextBytes, out, error)) {
+        case TextFile::Status::Read:
+            break;
+        case TextFile::Status::Missing:
+            return false;
+        case TextFile::Status::CannotOpen:
+        case TextFile::Status::CannotRead:
+            Log::Error("Resources: cannot read " + Label(relativePath) + ": " + error);
+            return false;
     }
     // The JSON parser would stop at a NUL and take the text before it for the whole file.
     if (!JsonText::CheckText(out, error)) {
@@ -159,6 +130,10 @@ SceneObject* Resources::Load(std::string_view name) {
         case TemplateStore::Status::Cycle:
             Log::Error("Resources: template " + JsonText::Quote(name) +
                        " is requested while it is being built");
+            break;
+        case TemplateStore::Status::TooDeep:
+            Log::Error("Resources: template " + JsonText::Quote(name) + " is requested " +
+                       std::to_string(TemplateStore::maxNesting) + " templates deep");
             break;
         default:
             break;  // loaded, missing (quiet) or broken (the loader logged it)

@@ -89,7 +89,7 @@ TEST_F(ResourcesTest, TextReadsRefuseNulBytesHugeFilesAndFifos) {
     EXPECT_EQ(Errors(), (std::vector<std::string>{
                             "assets/data/padded.json: line 2, column 1 (byte 16): unexpected NUL byte (text "
                             "files hold none)",
-                            "Resources: cannot read assets/data/big.json: larger than 16 MiB"}));
+                            "Resources: cannot read assets/data/big.json: larger than 16 MiB (16777217 bytes)"}));
     // A template file read through the store gets the same single line.
     WriteTemplate("padded", std::string("{}\0", 3));
     log.Clear();

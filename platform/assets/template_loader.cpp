@@ -276,6 +276,11 @@ SceneObject* Builder::LoadNamed(const std::string& name, const std::string& poin
             Fail(pointer, "a template that does not include itself",
                  quoted + " (" + store.LoadingChain(name) + ")");
             break;
+        case TemplateStore::Status::TooDeep:
+            Fail(pointer,
+                 "a template included at most " + std::to_string(TemplateStore::maxNesting) + " files deep",
+                 quoted);
+            break;
         case TemplateStore::Status::Broken:
             alreadyLogged = true;  // the included file logged its own line
             Fail(pointer, "a valid template", quoted);

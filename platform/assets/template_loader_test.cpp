@@ -479,6 +479,37 @@ TEST_F(TemplateLoaderTest, MalformedFilesGiveOneErrorLineAndLeaveNothing) {
         EXPECT_EQ(engine.ObjectCount(), objects);
     }
 
+    // Each included file is built inside the one including it: a chain of files is refused past maxNesting,
+    // one short of it loads.
+    const auto writeChain = [&](std::size_t files) {
+        for (std::size_t i = 0; i + 1 < files; ++i)
+            WriteTemplate("chain" + std::to_string(files) + "/" + std::to_string(i),
+                          R"({"children": [{"template": "chain)" + std::to_string(files) + "/" +
+                              std::to_string(i + 1) + R"("}]})");
+        WriteTemplate("chain" + std::to_string(files) + "/" + std::to_string(files - 1),
+                      R"({"name": "End"})");
+    };
+    const std::size_t most = TemplateStore::maxNesting;
+    writeChain(most);
+    writeChain(most + 1);
+    engine.Service<TemplateStore>().Clear();
+    log.Clear();
+    EXPECT_NE(Resources::Load("chain" + std::to_string(most) + "/0"), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+    engine.Service<TemplateStore>().Clear();
+    {
+        const std::size_t objects = engine.ObjectCount();
+        const std::string chain = "chain" + std::to_string(most + 1) + "/";
+        log.Clear();
+        EXPECT_EQ(Resources::Load(chain + "0"), nullptr);
+        EXPECT_EQ(log.Lines(), (std::vector<LogCapture::Line>{
+                                   {LogLevel::Error, "assets/templates/" + chain + std::to_string(most - 1) +
+                                                         ".json: /children/0/template: expected a template "
+                                                         "included at most 32 files deep, found \"" +
+                                                         chain + std::to_string(most) + "\""}}));
+        EXPECT_EQ(engine.ObjectCount(), objects);
+    }
+
     // Text no table of literals can hold: NUL bytes, numbers beyond a double, nesting past the limit (the
     // loader recurses once per level), and deep values that must be described in a few words.
     auto nestedChildren = [](int levels, const std::string& innermost) {

@@ -56,6 +56,10 @@ SceneObject* TemplateStore::Load(std::string_view name, Status& status) {
             status = Status::Cycle;
             return nullptr;
         }
+    if (loading.size() >= maxNesting) {
+        status = Status::TooDeep;
+        return nullptr;
+    }
     const std::string file = "templates/" + std::string(name) + ".json";
     std::filesystem::path path;
     switch (Resources::Find(file, path)) {

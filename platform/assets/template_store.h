@@ -6,6 +6,7 @@
 // Loads nest (a template includes others) and group into batches: when the outermost load of a batch fails,
 // every template the batch cached is destroyed again, so a failed load leaves no object behind.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -24,8 +25,13 @@ public:
         Missing,  // no such file (nothing logged)
         Refused,  // a name leaving the asset folder (nothing logged: callers word it)
         Cycle,    // the template is being built further up this load (nothing logged)
+        TooDeep,  // maxNesting files are being built already (nothing logged)
         Broken,   // the file is malformed; its one error line is logged
     };
+
+    // Templates including templates are built recursively: a chain of files longer than this is refused
+    // before it can exhaust the stack. Real chains are a handful of files.
+    static constexpr std::size_t maxNesting = 32;
 
     explicit TemplateStore(Engine& owner);
 

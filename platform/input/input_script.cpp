@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/assets/json_text.h"
+#include "platform/assets/text_file.h"
 #include "platform/input/finger.h"
 #include "platform/log/log.h"
 
@@ -273,14 +274,20 @@ bool InputScript::Save(const std::filesystem::path& path) const {
 }
 
 std::optional<InputScript> InputScript::Load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("Input script " + path.string() + ": cannot open the file");
-        return std::nullopt;
+    std::string text;
+    std::string error;
+    switch (TextFile::Read(path, maxFileBytes, text, error)) {
+        case TextFile::Status::Read:
+            return FromJson(text, path.string());
+        case TextFile::Status::Missing:
+            error = "no such file";
+            break;
+        case TextFile::Status::CannotOpen:
+        case TextFile::Status::CannotRead:
+            break;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return FromJson(text.str(), path.string());
+    Log::Error("Input script " + path.string() + ": cannot open the file: " + error);
+    return std::nullopt;
 }
 
 }  // namespace Platform

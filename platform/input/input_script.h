@@ -10,6 +10,7 @@
 //               {"frame": 9, "type": "move", "finger": 1, "world": [0.5, 0, 2.0]}, ...]}
 // `frames` is the script's length in input steps; `screen` the screen size in pixels it was recorded at.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -62,7 +63,9 @@ public:
     static std::optional<InputScript> FromJson(std::string_view text, std::string_view source);
     bool Save(
         const std::filesystem::path& path) const;  // atomic (temporary file, then rename); logs failures
+    // Null, with one error line, for a missing file, one that is not a regular file or one over maxFileBytes.
     static std::optional<InputScript> Load(const std::filesystem::path& path);
+    static constexpr std::size_t maxFileBytes = std::size_t{64} << 20;
 
     bool operator==(const InputScript&) const = default;
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cfloat>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -86,6 +90,42 @@ TEST(InputScript, BadFilesAreRefusedWithOneLineNamingThePlace) {
         EXPECT_FALSE(InputScript::FromJson(c.text, "f.json").has_value()) << c.text;
         EXPECT_EQ(capture.Texts(LogLevel::Error), std::vector<std::string>{c.error}) << c.text;
     }
+}
+
+// A replay is outside input: a FIFO in its place must not block the start, nor a huge file be read whole.
+TEST(InputScript, LoadRefusesWhatIsNotASmallRegularFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tb_input_load_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0644), 0);
+    {
+        std::FILE* f = std::fopen((dir / "huge.json").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    fs::resize_file(dir / "huge.json", InputScript::maxFileBytes + 1);  // sparse
+    struct Case {
+        const char* file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"missing.json", ": cannot open the file: no such file"},
+        {"pipe.json", ": cannot open the file: not a regular file"},
+        {"huge.json", ": cannot open the file: larger than 64 MiB (67108865 bytes)"},
+    };
+    for (const Case& c : cases) {
+        LogCapture capture;
+        EXPECT_FALSE(InputScript::Load(dir / c.file).has_value()) << c.file;
+        EXPECT_EQ(capture.Texts(LogLevel::Error),
+                  std::vector<std::string>{"Input script " + (dir / c.file).string() + c.error});
+    }
+    InputScript script;
+    script.Tap(0, 2, {1, 2});
+    script.SetFrameCount(10);
+    ASSERT_TRUE(script.Save(dir / "ok.json"));
+    EXPECT_EQ(InputScript::Load(dir / "ok.json"), script);
+    fs::remove_all(dir);
 }
 
 }  // namespace

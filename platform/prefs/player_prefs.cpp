@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/assets/json_text.h"
+#include "platform/assets/text_file.h"
 #include "platform/log/log.h"
 
 namespace Platform {
@@ -88,50 +89,6 @@ bool IsValidUtf8(std::string_view text) {
 
 // File reading
 // -------------------------------------------------------------------------------------------------
-
-enum class ReadResult { Ok, Missing, Failed };
-
-// Non-blocking, so that a FIFO put in the file's place cannot hang the game at start-up; only a regular file
-// of at most maxFileBytes is read.
-ReadResult ReadWholeFile(const std::filesystem::path& file, std::string& text, std::string& error) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT) return ReadResult::Missing;
-        error = "cannot open: " + ErrnoText(errno);
-        return ReadResult::Failed;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        error = "cannot read: " + ErrnoText(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        error = "cannot read: not a regular file";
-    } else if (info.st_size > static_cast<off_t>(PlayerPrefs::maxFileBytes)) {
-        error = "cannot read: larger than 1 MiB (" + std::to_string(info.st_size) + " bytes)";
-    }
-    if (!error.empty()) {
-        ::close(fd);
-        return ReadResult::Failed;
-    }
-    char buffer[8192];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            error = "cannot read: " + ErrnoText(errno);
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        if (got == 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-        if (text.size() > PlayerPrefs::maxFileBytes) {  // grew while being read
-            error = "cannot read: larger than 1 MiB";
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-    }
-    ::close(fd);
-    return ReadResult::Ok;
-}
 
 // What was found, short enough for one log line.
 std::string Describe(const nlohmann::json& value) {
@@ -207,12 +164,16 @@ void Load() {
     if (file.empty()) return;
     std::string text;
     std::string error;
-    switch (ReadWholeFile(file, text, error)) {
-        case ReadResult::Missing:
+    switch (TextFile::Read(file, PlayerPrefs::maxFileBytes, text, error)) {
+        case TextFile::Status::Missing:
             return;
-        case ReadResult::Failed:
+        case TextFile::Status::CannotOpen:
+            error = "cannot open: " + error;
             break;
-        case ReadResult::Ok:
+        case TextFile::Status::CannotRead:
+            error = "cannot read: " + error;
+            break;
+        case TextFile::Status::Read:
             if (std::optional<Entries> parsed = ParseEntries(text, error)) {
                 state.entries = std::move(*parsed);
                 return;

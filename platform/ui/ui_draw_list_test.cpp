@@ -215,6 +215,9 @@ TEST_F(DrawListTest, SpriteFilesGiveTheirPartOfTheTextureAndBadOnesSayWhy) {
                                                        "rect": [32, 0, 64, 64]})";
     std::ofstream(root / "sprites" / "typo.json")
         << R"({"texture": "a.png", "textureSize": [8, 8], "pivt": [0, 0]})";
+    // Beyond float range a size would become infinity and every UV zero.
+    std::ofstream(root / "sprites" / "huge.json") << R"({"texture": "a.png", "textureSize": [1e39, 8]})";
+    std::ofstream(root / "sprites" / "broken.json") << R"({"texture": "a.png", "textureSize": [1e309, 8]})";
     Resources::SetRoot(root);
     UiSpriteLibrary::Clear();
     LogCapture capture;
@@ -236,6 +239,8 @@ TEST_F(DrawListTest, SpriteFilesGiveTheirPartOfTheTextureAndBadOnesSayWhy) {
 
     EXPECT_EQ(UiSpriteLibrary::Find("bad"), nullptr);
     EXPECT_EQ(UiSpriteLibrary::Find("typo"), nullptr);
+    EXPECT_EQ(UiSpriteLibrary::Find("huge"), nullptr);
+    EXPECT_EQ(UiSpriteLibrary::Find("broken"), nullptr);
     EXPECT_EQ(UiSpriteLibrary::Find("missing"), nullptr);  // no file: quietly nothing
     EXPECT_EQ(UiSpriteLibrary::Find("bad"), nullptr);      // said once
     EXPECT_EQ(
@@ -243,7 +248,11 @@ TEST_F(DrawListTest, SpriteFilesGiveTheirPartOfTheTextureAndBadOnesSayWhy) {
         (std::vector<std::string>{
             "Sprite assets/sprites/bad.json: /rect: expected a rectangle inside the 64x64 texture, found "
             "array [32,0,64,64]",
-            "Sprite assets/sprites/typo.json: /pivt: unknown key"}));
+            "Sprite assets/sprites/typo.json: /pivt: unknown key",
+            "Sprite assets/sprites/huge.json: /textureSize: expected 2 numbers of at least 1, found array "
+            "[1e+39,8]",
+            "Sprite assets/sprites/broken.json: line 1, column 42 (byte 42): number overflow parsing "
+            "'1e309'"}));
     Resources::SetRoot({});
     std::filesystem::remove_all(root);
 }

@@ -5,6 +5,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "platform/assets/json_text.h"
 #include "platform/assets/resources.h"
 #include "platform/log/log.h"
 
@@ -28,7 +29,7 @@ std::string Found(const nlohmann::json& value) {
     return std::string(value.type_name()) + " " + text;
 }
 
-// Reads a fixed-length array of finite numbers, at least `low` each.
+// Reads a fixed-length array of numbers within float range, at least `low` each.
 bool Numbers(const nlohmann::json& root, const char* key, int count, float low, float* out,
              std::string& error, bool required) {
     auto it = root.find(key);
@@ -39,8 +40,7 @@ bool Numbers(const nlohmann::json& root, const char* key, int count, float low, 
     bool ok = it->is_array() && it->size() == static_cast<std::size_t>(count);
     for (int i = 0; ok && i < count; ++i) {
         const nlohmann::json& v = (*it)[static_cast<std::size_t>(i)];
-        ok = v.is_number() && std::isfinite(v.get<double>()) && v.get<double>() >= low;
-        if (ok) out[i] = v.get<float>();
+        ok = JsonText::FloatOf(v, out[i]) && out[i] >= low;
     }
     if (!ok) {
         error = std::string("/") + key + ": expected " + std::to_string(count) + " numbers of at least " +
@@ -56,11 +56,8 @@ void UiSpriteLibrary::Add(std::string name, UiSprite sprite) {
 }
 
 std::shared_ptr<const UiSprite> UiSpriteLibrary::Parse(std::string_view json, std::string& error) {
-    nlohmann::json root = nlohmann::json::parse(json, nullptr, false);
-    if (root.is_discarded()) {
-        error = "not valid JSON";
-        return nullptr;
-    }
+    nlohmann::json root;
+    if (!JsonText::Parse(json, root, error)) return nullptr;
     if (!root.is_object()) {
         error = "/: expected an object, found " + Found(root);
         return nullptr;
