@@ -88,10 +88,15 @@ function(tb_tests)
   set_property(GLOBAL PROPERTY TB_TEST_DIR_${id} ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
-# True when every tb_ library in the list exists and, recursively, so do its own.
+# True when every tb_ library in the list exists and, recursively, so do its own. Static libraries may depend on
+# each other in a cycle (the game's wiring rooms call one another); a library already on the path is not
+# walked again.
 function(tb_deps_usable out)
   foreach(dep ${ARGN})
     if(dep MATCHES "^tb_")
+      if(dep IN_LIST tb_deps_path)
+        continue()
+      endif()
       if(NOT TARGET ${dep})
         if(TB_STRICT_ROOMS)
           message(FATAL_ERROR "unknown library ${dep}")
@@ -101,6 +106,7 @@ function(tb_deps_usable out)
       endif()
       get_property(sub GLOBAL PROPERTY TB_DEPS_${dep})
       if(sub)
+        set(tb_deps_path ${tb_deps_path} ${dep})
         tb_deps_usable(sub_ok ${sub})
         if(NOT sub_ok)
           set(${out} FALSE PARENT_SCOPE)

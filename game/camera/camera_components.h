@@ -1,0 +1,8 @@
+#pragma once
+// Registers the camera room's component types by name (idempotent).
+
+namespace Trailblade {
+
+void RegisterCameraComponents();
+
+}  // namespace Trailblade
