@@ -1,0 +1,43 @@
+#include "ui/screens/lose_ui.h"
+
+#include "platform/log/log.h"
+#include "platform/scene/scene_object.h"
+#include "ui/panel/screen_hooks.h"
+
+namespace Trailblade {
+
+LoseUI::LoseUI() {
+    RegisterMessage("OnRetry", [this] { OnRetry(); });
+}
+
+void LoseUI::SetInfo() {
+    std::erase_if(crtShow, [](const Platform::RoutineHandle& h) { return !h.IsRunning(); });
+    crtShow.push_back(StartOnHost(IeShow(Platform::Ref<LoseUI>(this), waitShow)));
+}
+
+Platform::Routine LoseUI::IeShow(Platform::Ref<LoseUI> self, float wait) {
+    co_await Platform::WaitForSeconds{wait};
+    if (LoseUI* ui = self.Get()) ui->Show();
+}
+
+void LoseUI::OnRetry() {
+    if (!IsVisible()) return;
+    if (const std::function<void()>& retry = ScreenHooks::Get().retry) {
+        retry();
+    } else {
+        Platform::Log::Error(GetSceneObject()->Name() + ": nothing to reload the level with");
+    }
+    Hide();
+}
+
+void LoseUI::CancelPending() {
+    for (Platform::RoutineHandle& handle : crtShow) StopOnHost(handle);
+    crtShow.clear();
+}
+
+void LoseUI::VisitFields(Platform::FieldVisitor& visitor) {
+    BaseUI::VisitFields(visitor);
+    visitor.Field("waitShow", waitShow);
+}
+
+}  // namespace Trailblade
