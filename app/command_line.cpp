@@ -25,11 +25,14 @@ namespace fs = std::filesystem;
 
 const char* const kDescription =
     "Trailblade: drag across the ground and the squad walks to the stroke. Opens a window when a\n"
-    "display is there (DISPLAY or WAYLAND_DISPLAY), runs headless otherwise; until the game runs,\n"
-    "both show the demo diorama.";
+    "display is there (DISPLAY or WAYLAND_DISPLAY), runs headless otherwise. Both modes start the\n"
+    "game at the stored level number: the main scene, the level of that number.";
 
 const char* const kFooter =
-    "\nFrames: the window runs until closed, a headless run 600 frames (10 s), a replay its own length\n"
+    "\nHeadless, the game prints its flow (\"Create Level!\", \"Game Over!\") and one line per level\n"
+    "outcome; Ctrl+C or SIGTERM finishes the frame, saves the profile and exits with status 0.\n"
+    "\n"
+    "Frames: the window runs until closed, a headless run 600 frames (10 s), a replay its own length\n"
     "(at most 10000000), a screenshot otherwise 1; --frames overrides each. With --replay, --record or\n"
     "--screenshot every frame is a 1/60 s step, so a recording plays back alike in either mode.\n"
     "\n"
@@ -38,11 +41,14 @@ const char* const kFooter =
     "Logs: information on stdout, warnings and errors on stderr; there is no log file.\n"
     "Profile (saved progress): prefs.json in $TRAILBLADE_DATA_DIR, else $XDG_DATA_HOME/trailblade,\n"
     "else ~/.local/share/trailblade. Assets: $TRAILBLADE_ASSETS, else the source tree's assets/.\n"
-    "Exit status: 0 done, 1 the run failed (no window, a broken asset), 2 a bad command line.";
+    "Exit status: 0 done, 1 the run failed (no window, a broken asset), 2 a bad command line or a\n"
+    "broken assets/data/game_data.json.";
 
-// A whole number in [min, max], digits only (no sign, no spaces, no exponent).
+// A whole number in [min, max], digits only (no spaces, no exponent; a leading minus only when min < 0).
 std::optional<std::int64_t> WholeNumber(std::string_view text, std::int64_t min, std::int64_t max) {
-    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    const std::string_view digits = min < 0 && text.starts_with('-') ? text.substr(1) : text;
+    if (digits.empty() ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -120,8 +126,7 @@ std::string CommandLine::Version() {
 
 CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
     Options o;
-    std::string frames, seed;
-    bool demo = false;
+    std::string frames, seed, level;
 
     CLI::App app(kDescription, "trailblade");
     app.footer(kFooter);
@@ -138,10 +143,13 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
     app.add_option("--seed", seed, "Seed of the random generator, 0 to 4294967295 (default 0)")
         ->type_name("S")
         ->group(both);
-    app.add_option("--scene", o.scene, "Run assets/scenes/NAME.json instead of the demo diorama")
+    app.add_option("--level", level, "Play level number N this run (0 is the first; the stored one is kept)")
+        ->type_name("N")
+        ->group(both);
+    app.add_option("--scene", o.scene, "Run assets/scenes/NAME.json instead of the game")
         ->type_name("NAME")
         ->group(both);
-    app.add_flag("--demo", demo, "Run the demo diorama (the default)")->group(both);
+    app.add_flag("--demo", o.demo, "Run the demo diorama instead of the game")->group(both);
     app.add_option("--replay", o.replayPath, "Play the input recorded in FILE instead of live input")
         ->type_name("FILE")
         ->group(both);
@@ -213,9 +221,19 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
     if (!o.probesPath.empty() && o.screenshotPath.empty()) return fail("--probes needs --screenshot");
     if (!o.recordPath.empty() && !o.replayPath.empty())
         return fail("--record cannot be used with --replay: a replay plays instead of live input");
-    if (demo && app.count("--scene") > 0) return fail("--demo cannot be used with --scene");
-    if (!o.probesPath.empty() && app.count("--scene") > 0)
-        return fail("--probes cannot be used with --scene: the probes are the demo diorama's");
+    if (app.count("--level") > 0) {
+        const std::optional<std::int64_t> n = WholeNumber(level, -2147483647LL - 1, 2147483647LL);
+        if (!n)
+            return fail("--level: expected a whole number from -2147483648 to 2147483647, found " +
+                        Quoted(level));
+        o.level = static_cast<int>(*n);
+    }
+    if (o.demo && app.count("--scene") > 0) return fail("--demo cannot be used with --scene");
+    if (o.level && (o.demo || app.count("--scene") > 0))
+        return fail(std::string("--level cannot be used with ") + (o.demo ? "--demo" : "--scene") +
+                    ": levels are the game's");
+    if (!o.probesPath.empty() && !o.demo)
+        return fail("--probes needs --demo: the probes are the demo diorama's");
 
     // Files and names, checked now rather than after a play.
     if (app.count("--scene") > 0) {

@@ -16,11 +16,13 @@ public:
 
     struct Options {
         bool headless = false;
-        int frames = 0;          // 1..MaxFrames; 0 when not given (the replay's length, or until closed)
-        std::uint32_t seed = 0;  // the shared random generator's seed, both modes
-        std::string scene;       // a scene under assets/scenes; empty: the demo diorama
-        std::string replayPath;  // input to play instead of live input, both modes
-        std::string recordPath;  // the window's live input, saved on quit
+        int frames = 0;            // 1..MaxFrames; 0 when not given (the replay's length, or until closed)
+        std::uint32_t seed = 0;    // the shared random generator's seed, both modes
+        std::string scene;         // a scene under assets/scenes; empty: the game (or the demo with --demo)
+        bool demo = false;         // the demo diorama instead of the game
+        std::optional<int> level;  // play this level number this run; the stored one is kept
+        std::string replayPath;    // input to play instead of live input, both modes
+        std::string recordPath;    // the window's live input, saved on quit
         std::string screenshotPath;
         std::string probesPath;
         bool fullscreen = false;

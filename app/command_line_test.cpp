@@ -51,7 +51,11 @@ TEST_F(CommandLineTest, GoodCommandLinesGiveTheirOptions) {
     };
     const std::vector<Case> cases = {
         {{}, {}},
-        {{"--demo"}, {}},
+        {{"--demo"}, With([](Options& o) { o.demo = true; })},
+        // The game at another level number: negative numbers wrap backwards from the last level.
+        {{"--level", "3"}, With([](Options& o) { o.level = 3; })},
+        {{"--level", "-1"}, With([](Options& o) { o.level = -1; })},
+        {{"--level=-2147483648"}, With([](Options& o) { o.level = -2147483647 - 1; })},
         {{"--frames", "1"}, With([](Options& o) { o.frames = 1; })},
         {{"--frames=10000000"}, With([](Options& o) { o.frames = CommandLine::MaxFrames; })},
         {{"--seed", "0"}, {}},
@@ -64,9 +68,10 @@ TEST_F(CommandLineTest, GoodCommandLinesGiveTheirOptions) {
         // The replay's file, then another option: each value stays with its own option.
         {{"--replay", "@/play.json", "--frames", "5"}, With([](Options& o) { o.frames = 5; })},
         // A screenshot is one frame unless told otherwise.
-        {{"--screenshot", "@/out/a.png", "--probes", "@/out/a.json", "--fullscreen", "--desktop-gl",
+        {{"--demo", "--screenshot", "@/out/a.png", "--probes", "@/out/a.json", "--fullscreen", "--desktop-gl",
           "--overlay"},
          With([](Options& o) {
+             o.demo = true;
              o.frames = 1;
              o.fullscreen = o.desktopGl = o.overlay = true;
          })},
@@ -134,6 +139,14 @@ TEST_F(CommandLineTest, BadCommandLinesAreNamedWithTheirReason) {
         {{"--record", "@/out/p.json", "--replay", "@/play.json"},
          "--record cannot be used with --replay: a replay plays instead of live input"},
         {{"--demo", "--scene", "Demo"}, "--demo cannot be used with --scene"},
+        {{"--level", "2", "--demo"}, "--level cannot be used with --demo: levels are the game's"},
+        {{"--level", "2", "--scene", "Demo"}, "--level cannot be used with --scene: levels are the game's"},
+        {{"--level", "two"}, "--level: expected a whole number from -2147483648 to 2147483647, found 'two'"},
+        {{"--level", "2147483648"},
+         "--level: expected a whole number from -2147483648 to 2147483647, found '2147483648'"},
+        {{"--seed", "-1"}, "--seed: expected a whole number from 0 to 4294967295, found '-1'"},
+        {{"--screenshot", "@/out/a.png", "--probes", "@/out/a.json"},
+         "--probes needs --demo: the probes are the demo diorama's"},
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"abc"}, "unexpected argument 'abc'"},
         {{"--frames", "5", "6"}, "unexpected argument '6'"},
@@ -167,10 +180,26 @@ TEST_F(CommandLineTest, HelpAndVersionPrintAndStop) {
         const CommandLine::Result r = Parse({flag});
         EXPECT_FALSE(r.options.has_value());
         EXPECT_EQ(r.exitCode, 0);
-        for (const char* text :
-             {"--headless", "--frames N", "--seed S", "--scene NAME", "--demo", "--replay FILE",
-              "--record FILE", "--screenshot FILE", "--probes FILE", "--fullscreen", "--desktop-gl",
-              "--overlay", "--version", "1 to 10000000", "0 to 4294967295", "F1", "F11", "Esc", "prefs.json"})
+        for (const char* text : {"--headless",
+                                 "--frames N",
+                                 "--seed S",
+                                 "--scene NAME",
+                                 "--demo",
+                                 "--level N",
+                                 "--replay FILE",
+                                 "--record FILE",
+                                 "--screenshot FILE",
+                                 "--probes FILE",
+                                 "--fullscreen",
+                                 "--desktop-gl",
+                                 "--overlay",
+                                 "--version",
+                                 "1 to 10000000",
+                                 "0 to 4294967295",
+                                 "F1",
+                                 "F11",
+                                 "Esc",
+                                 "prefs.json"})
             EXPECT_NE(r.output.find(text), std::string::npos) << text;
     }
     const CommandLine::Result v = Parse({"--version"});
