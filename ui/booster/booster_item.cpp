@@ -26,6 +26,7 @@ void BoosterItem::ShowCount() {
 
 void BoosterItem::VisitFields(Platform::FieldVisitor& visitor) {
     Behaviour::VisitFields(visitor);
+    visitor.Field("boosterType", boosterType);
     visitor.Field("imgItem", imgItem);
     visitor.Field("countUsed", countUsed);
     visitor.Field("numGo", numGo);

@@ -12,25 +12,30 @@ const GameConfig* ScreenHooks::Config() {
     return hooks.gameConfig ? hooks.gameConfig() : nullptr;
 }
 
-PlayerProfile* ScreenHooks::Profile() {
-    const ScreenHooks& hooks = Get();
-    return hooks.profile ? hooks.profile() : nullptr;
+std::optional<std::int32_t> ScreenHooks::BossHp() {
+    // The configuration is read once the data room lands.
+    return std::nullopt;
 }
 
-// The data rooms land after the screens; until then there is nothing to read.
-std::optional<std::int32_t> ScreenHooks::BossHp() {
-    return std::nullopt;
-}
 std::optional<std::int32_t> ScreenHooks::BoosterCount() {
+    // The configuration is read once the data room lands.
     return std::nullopt;
 }
+
 std::optional<Platform::Color> ScreenHooks::BoosterGrey() {
+    // The configuration is read once the data room lands.
     return std::nullopt;
 }
+
 std::optional<std::int32_t> ScreenHooks::GameLevel() {
+    const ScreenHooks& hooks = Get();
+    if (hooks.gameLevel) return hooks.gameLevel();
     return std::nullopt;
 }
+
 std::optional<std::int32_t> ScreenHooks::Gold() {
+    const ScreenHooks& hooks = Get();
+    if (hooks.gold) return hooks.gold();
     return std::nullopt;
 }
 

@@ -1,7 +1,14 @@
 #pragma once
 // How the screens reach the running game without including the flow above them: the flow fills these once
-// at start-up (lazily evaluated, so wake order does not matter) and tests set them to their fixtures. Empty
-// hooks read as "no game": the screens log a warning and fall back to safe values.
+// at start-up (read when used, so wake order does not matter) and tests set them to their fixtures. An unset
+// hook reads as "no game": the screens log a warning where it matters and fall back to safe values.
+//
+//   ScreenHooks& hooks = ScreenHooks::Get();
+//   hooks.gameConfig = [] { return &GameManager::Instance()->gameData.gameConfig; };
+//   hooks.gameLevel = [] { return GameManager::Instance()->PlayerProfile().GameLevel(); };
+//   hooks.gold = [] { return GameManager::Instance()->PlayerProfile().Gold(); };
+//   hooks.nextLevel = [] { GameController::Instance()->NextLevel(); };
+//   hooks.retry = [] { GameController::Instance()->LoadLevel(); };
 
 #include <cstdint>
 #include <functional>
@@ -11,21 +18,20 @@
 
 namespace Trailblade {
 
-class GameConfig;
-class PlayerProfile;
+struct GameConfig;
 
 struct ScreenHooks {
-    std::function<const GameConfig*()> gameConfig;  // GameManager's gameData.gameConfig
-    std::function<PlayerProfile*()> profile;        // GameManager's PlayerProfile
-    std::function<void()> nextLevel;                // GameController.NextLevel (the win screen's button)
-    std::function<void()> retry;                    // GameController.LoadLevel (the lose screen's button)
+    std::function<const GameConfig*()>
+        gameConfig;                           // the game data's configuration (BossHp, bossterCount, grey)
+    std::function<std::int32_t()> gameLevel;  // the profile's level number
+    std::function<std::int32_t()> gold;       // the profile's gold
+    std::function<void()> nextLevel;          // the win screen's button: the next level
+    std::function<void()> retry;              // the lose screen's button: the same level again
 
     static ScreenHooks& Get();
-    // Reads the hooks: null when unset or when they give null.
-    static const GameConfig* Config();
-    static PlayerProfile* Profile();
 
-    // The values the screens read; nullopt without a game to read them from.
+    // The values the screens read; nullopt when the hook is unset (or gives no configuration).
+    static const GameConfig* Config();
     static std::optional<std::int32_t> BossHp();
     static std::optional<std::int32_t> BoosterCount();    // bossterCount
     static std::optional<Platform::Color> BoosterGrey();  // boosterColourGrey
