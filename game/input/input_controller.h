@@ -83,6 +83,8 @@ private:
     Platform::TouchSubscription fingerUpdate;
     Platform::TouchSubscription fingerUp;
     bool subscribed = false;
+    bool warnedNoCamera = false;
+    bool warnedNoDot = false;
 };
 
 }  // namespace Trailblade
