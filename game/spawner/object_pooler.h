@@ -43,13 +43,13 @@ public:
     // where the caller includes it.
     template <class T = FireballDragon>
     T* SpawnFireBallDragon(const Platform::Vector3& pos, Platform::Transform* parent) const {
-        return Take<T>(Clone(fireballDragonPrefab.Get(), "fireballDragonPrefab", pos, parent),
+        return Take<T>(Clone(Single(fireballDragonPrefab, "fireballDragonPrefab"), pos, parent),
                        "FireballDragon");
     }
     template <class T = Bullet>
     T* SpawnBullet(BulletType type, const Platform::Vector3& pos, Platform::Transform* parent) const {
         Platform::SceneObject* prefab = Entry(bullets, static_cast<std::size_t>(type), "bullets");
-        return Take<T>(Clone(prefab, "bullets", pos, parent), "Bullet");
+        return Take<T>(Clone(prefab, pos, parent), "Bullet");
     }
 
     // Pooled: the first request for a type makes its pool (five dormant copies ready).
@@ -69,9 +69,12 @@ private:
     // The template at `index` of `list` (named `listName` in messages), or null with one error line.
     static Platform::SceneObject* Entry(const std::vector<Platform::Ref<Platform::SceneObject>>& list,
                                         std::size_t index, const char* listName);
+    // The single template `prefab` (named `name` in messages), or null with one error line.
+    static Platform::SceneObject* Single(const Platform::Ref<Platform::SceneObject>& prefab,
+                                         const char* name);
     // A top-level copy of `prefab` at `pos`, then adopted by a live `parent`; null (no line) for no prefab.
-    static Platform::SceneObject* Clone(const Platform::SceneObject* prefab, const char* what,
-                                        const Platform::Vector3& pos, Platform::Transform* parent);
+    static Platform::SceneObject* Clone(const Platform::SceneObject* prefab, const Platform::Vector3& pos,
+                                        Platform::Transform* parent);
     // The copy's `T`; a copy without one is destroyed at once with one error line.
     template <class T>
     static T* Take(Platform::SceneObject* copy, const char* component) {
