@@ -1,0 +1,208 @@
+#include "game/data/game_data_file.h"
+
+#include <charconv>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/field_reader.h"
+#include "platform/assets/json_text.h"
+#include "platform/assets/resources.h"
+#include "platform/assets/text_file.h"
+#include "platform/log/log.h"
+
+namespace Trailblade {
+namespace {
+
+using Json = nlohmann::json;
+using Platform::FieldKind;
+using Platform::FieldList;
+using Platform::FieldReader;
+using Platform::FieldRef;
+using Platform::JsonText::Describe;
+using Platform::JsonText::Quote;
+
+bool Named(const FieldList& fields, std::string_view name, FieldRef& out) {
+    for (const FieldList::Entry& entry : fields.entries)
+        if (name == entry.name) {
+            out = entry.field;
+            return true;
+        }
+    return false;
+}
+
+// The reference field a pending reference was read for, found again from the root record.
+bool Locate(GameData& data, const FieldReader::PendingReference& pending, FieldRef& out) {
+    FieldList fields;
+    data.VisitFields(fields);
+    FieldRef at{FieldKind::Record, nullptr};
+    if (!Named(fields, pending.field, at)) return false;
+    for (const std::string& step : pending.path) {
+        if (at.kind == FieldKind::List) {
+            std::size_t index = 0;
+            const bool digits =
+                std::from_chars(step.data(), step.data() + step.size(), index).ec == std::errc();
+            if (!digits || index >= at.List().size(at.data)) return false;
+            at = at.List().element(at.data, index);
+        } else if (at.kind == FieldKind::Record) {
+            FieldList record;
+            at.VisitRecord(record);
+            if (!Named(record, step, at)) return false;
+        } else {
+            return false;
+        }
+    }
+    out = at;
+    return at.kind == FieldKind::Reference;
+}
+
+// Material names are checked quietly before the reader loads them, so that a missing material gets this
+// file's line (the material loader would word its own); a material file that exists but is broken keeps
+// the material loader's line as the one line.
+bool CheckMaterial(const Json& value, const std::string& pointer, std::string& error, bool& logged) {
+    if (!value.is_object() || value.size() != 1 || !value.contains("asset"))
+        return true;  // the reader words it
+    const Json& name = value["asset"];
+    if (!name.is_string() || name.get_ref<const std::string&>().empty()) return true;
+    const std::string path = "materials/" + name.get<std::string>() + ".json";
+    std::filesystem::path found;
+    if (!Platform::Resources::IsValidName(path) ||
+        Platform::Resources::Find(path, found) != Platform::Resources::PathStatus::Found) {
+        error = pointer + "/asset: expected the name of a material under assets/materials, found " +
+                Describe(name);
+        return false;
+    }
+    if (!Platform::AssetLoader<Platform::Material>::Load(name.get_ref<const std::string&>())) {
+        logged = true;
+        return false;
+    }
+    return true;
+}
+
+bool CheckMaterials(const Json& doc, std::string& error, bool& logged) {
+    const auto config = doc.find("gameConfig");
+    if (config == doc.end() || !config->is_object()) return true;
+    for (const char* key : {"On", "Off"})
+        if (const auto it = config->find(key); it != config->end())
+            if (!CheckMaterial(*it, std::string("/gameConfig/") + key, error, logged)) return false;
+    if (const auto mats = config->find("heroDieMats"); mats != config->end() && mats->is_array())
+        for (std::size_t i = 0; i < mats->size(); ++i)
+            if (!CheckMaterial((*mats)[i], "/gameConfig/heroDieMats/" + std::to_string(i), error, logged))
+                return false;
+    return true;
+}
+
+// Templates by name: {"asset": name} only (the file has no objects of its own to point at).
+bool Resolve(GameData& data, const FieldReader& reader, std::string& error, bool& logged) {
+    for (const FieldReader::PendingReference& pending : reader.references) {
+        FieldRef field{FieldKind::Reference, nullptr};
+        if (!Locate(data, pending, field)) continue;
+        const Json& value = *pending.value;
+        Platform::Object* target = nullptr;
+        if (!value.is_null()) {
+            const auto entry = value.begin();
+            const std::string at = pending.pointer + "/" + entry.key();
+            const auto& name = entry.value().get_ref<const std::string&>();
+            if (entry.key() != "asset") {
+                error = at + ": expected {\"asset\": template name} (this file has no ids), found " +
+                        Describe(value);
+                return false;
+            }
+            Platform::SceneObject* root = Platform::Resources::Load(name);
+            if (root == nullptr) {
+                const std::string path = "templates/" + name + ".json";
+                std::filesystem::path found;
+                const bool quiet =
+                    Platform::Resources::IsValidName(path) &&
+                    Platform::Resources::Find(path, found) == Platform::Resources::PathStatus::Missing &&
+                    Platform::Engine::Current() != nullptr;
+                if (!quiet) {
+                    logged = true;  // refused, broken or no engine: the store said why
+                    return false;
+                }
+                error = at + ": expected the name of a template under assets/templates, found " + Quote(name);
+                return false;
+            }
+            target = field.RefType().accepts(root) ? static_cast<Platform::Object*>(root) : nullptr;
+            if (target == nullptr)
+                for (const auto& c : root->Components())
+                    if (!c->IsDestroyed() && field.RefType().accepts(c.get())) {
+                        target = c.get();
+                        break;
+                    }
+            if (target == nullptr) {
+                error = at + ": expected a template whose root fits this field, found " + Quote(name);
+                return false;
+            }
+        }
+        field.As<Platform::RefBase>().Reset(target);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool GameDataFile::Parse(std::string_view text, std::string_view file, GameData& out, std::string& error) {
+    error.clear();
+    Json doc;
+    std::string parseError;
+    if (!Platform::JsonText::Parse(text, doc, parseError)) {
+        error = std::string(file) + ": " + parseError;
+        return false;
+    }
+    bool logged = false;
+    std::string problem;
+    if (!CheckMaterials(doc, problem, logged)) {
+        if (!logged) error = std::string(file) + ": " + problem;
+        return false;
+    }
+    GameData read;
+    FieldReader reader;
+    if (!reader.Read(Platform::MakeFieldRef(read), doc, "")) {
+        error = reader.GetProblem().Line(file);
+        return false;
+    }
+    if (!Resolve(read, reader, problem, logged)) {
+        if (!logged) error = std::string(file) + ": " + problem;
+        return false;
+    }
+    out = std::move(read);
+    return true;
+}
+
+bool GameDataFile::Load(std::string_view name, GameData& out) {
+    const std::string label = Platform::Resources::Label(name);
+    std::string text;
+    if (!Platform::Resources::ReadText(name, text)) {
+        std::filesystem::path found;
+        if (Platform::Resources::IsValidName(name) &&
+            Platform::Resources::Find(name, found) == Platform::Resources::PathStatus::Missing)
+            Platform::Log::Error(label + ": no such file");
+        return false;  // otherwise the store logged why
+    }
+    std::string error;
+    if (Parse(text, label, out, error)) return true;
+    if (!error.empty()) Platform::Log::Error(error);
+    return false;
+}
+
+bool GameDataFile::LoadFile(const std::filesystem::path& path, GameData& out) {
+    std::string text, why;
+    switch (Platform::TextFile::Read(path, Platform::Resources::maxTextBytes, text, why)) {
+        case Platform::TextFile::Status::Read:
+            break;
+        case Platform::TextFile::Status::Missing:
+            Platform::Log::Error(path.string() + ": no such file");
+            return false;
+        default:
+            Platform::Log::Error(path.string() + ": " + why);
+            return false;
+    }
+    std::string error;
+    if (Parse(text, path.string(), out, error)) return true;
+    if (!error.empty()) Platform::Log::Error(error);
+    return false;
+}
+
+}  // namespace Trailblade

@@ -1,0 +1,14 @@
+#pragma once
+// A key button for a door mounted the other way: it starts at 0 degrees and swings to 90.
+
+#include "mechanics/key/key_button.h"
+
+namespace Trailblade {
+
+class KeyHorizontalButton : public KeyButton {
+protected:
+    float StartAngle() const override { return 0.0f; }
+    float PressedAngle() const override { return 90.0f; }
+};
+
+}  // namespace Trailblade

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Trailblade {
+
+void RegisterSpikeComponents();  // SpikeButton (idempotent)
+
+}  // namespace Trailblade

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Trailblade {
+
+void RegisterAiComponents();  // PathFinder (idempotent)
+
+}  // namespace Trailblade

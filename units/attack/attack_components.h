@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Trailblade {
+
+void RegisterAttackComponents();  // HeroAttackEvent (idempotent)
+
+}  // namespace Trailblade

@@ -1,0 +1,33 @@
+#include "units/boss/boss.h"
+
+#include "core/event/event_manager.h"
+#include "game/data/game_data.h"
+#include "game/vocabulary/boss_die_event.h"
+#include "game/vocabulary/effect_type.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+
+namespace Trailblade {
+
+void Boss::SetInfo() {
+    IsFireballComplete = false;
+    IsFireSpreadComplete = false;
+    if (GameData* data = GameData::Current()) Hp = data->gameConfig.BossHp;
+}
+
+void Boss::SetDie() {
+    if (crtAtk) StopRoutine(crtAtk);
+    StopAllRoutines();
+    if (centerTrans) SpawnEffect(static_cast<std::uint8_t>(EffectType::BossDie), centerTrans->Position());
+    Nimbra::Core::Runtime::EventManager::EventManager::Instance().Raise(BossDieEvent());
+    Platform::Destroy(GetSceneObject());
+}
+
+void Boss::VisitFields(Platform::FieldVisitor& v) {
+    Enemy::VisitFields(v);
+    v.Field("FOVSensorTrigger", FOVSensorTrigger);
+    v.Field("rangeSensor", rangeSensor);
+    v.Field("posFire", posFire);
+}
+
+}  // namespace Trailblade

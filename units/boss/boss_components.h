@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Trailblade {
+
+void RegisterBossComponents();  // Boss (idempotent)
+
+}  // namespace Trailblade

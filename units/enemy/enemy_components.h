@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Trailblade {
+
+void RegisterEnemyComponents();  // Enemy (idempotent)
+
+}  // namespace Trailblade

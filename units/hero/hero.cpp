@@ -1,0 +1,321 @@
+#include "units/hero/hero.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/event/event_manager.h"
+#include "game/data/game_data.h"
+#include "game/vocabulary/animator_paramater.h"
+#include "game/vocabulary/animator_paramerter.h"
+#include "game/vocabulary/effect_type.h"
+#include "game/vocabulary/game_tags.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene_object.h"
+#include "platform/time/time.h"
+#include "platform/tween/tweens.h"
+#include "units/ai/pet_ai_behaviour.h"
+#include "units/attack/hero_attack_event.h"
+#include "units/enemy/enemy.h"
+#include "units/ragdoll/ragdoll_toggle.h"
+
+namespace Trailblade {
+namespace {
+
+using Nimbra::Core::Runtime::EventManager::EventManager;
+
+constexpr std::int32_t MaxHp = 10000;
+
+GameConfig* Config() {
+    GameData* data = GameData::Current();
+    return data != nullptr ? &data->gameConfig : nullptr;
+}
+
+}  // namespace
+
+Hero::Hero() = default;
+Hero::~Hero() = default;
+
+void Hero::Start() {
+    std::vector<Platform::MeshRenderer*> renderers;
+    GetComponentsInChildren(renderers);
+    myMaterials.assign(renderers.begin(), renderers.end());
+    if (pathFinder) pathFinder->_OnTargetReached = [this] { OnTargetReached(); };
+}
+
+void Hero::SetInfo() {
+    if (!listening) EventManager::Instance().AddListener(this, &Hero::UsedBoosterCallback);
+    listening = true;
+    if (atkCompleteId == 0) atkCompleteId = atkComplete.Add([this] { AttackComplete(); });
+    ragdollToggle = GetComponent<RagdollToggle>();
+    petAtkEvent = animalAnimator ? animalAnimator->GetComponent<HeroAttackEvent>() : nullptr;
+    if (petAtkEvent) petAtkEvent->hero = this;
+    GameData* data = GameData::Current();
+    heroData = data != nullptr ? data->heroDatas.Find(heroType) : nullptr;
+    if (heroData == nullptr) return;  // no row for this kind: the hero cannot be set up
+    if (atkSensor) atkSensor->SetRange(heroData->RangeAtk);
+    Hp = heroData->HP;
+    if (pathFinder) pathFinder->maxSpeed = heroData->MoveSpeed;
+    InitAiBehaviour();
+    isInBattle = true;
+    aiBehaviour->StartCalculating();
+    IsPowerUp = false;
+    powerUpCoundown = 0.0f;
+    if (paticleTrail) paticleTrail->Stop(true, Platform::ParticleStopBehavior::StopEmittingAndClear);
+}
+
+void Hero::InitAiBehaviour() {
+    aiBehaviour = std::make_unique<PetAiBehaviour>(this);
+}
+
+void Hero::Update() {
+    const float dt = Platform::Time::DeltaTime();
+    if (isInBattle && aiBehaviour) {
+        aiBehaviour->Update(dt);
+        curAiState = aiBehaviour->GetCurrentState();
+    }
+    if (IsPowerUp) {
+        powerUpCoundown += dt;
+        const GameConfig* config = Config();
+        if (config != nullptr && powerUpCoundown > config->heroPowerUpTime) {
+            EndPowerUp();
+            Platform::Tweens::Scale(GetTransform(), 2.0f, 0.3f).SetEase(Platform::Ease::InBack);
+        }
+    }
+}
+
+void Hero::EndPowerUp() {
+    const GameConfig* config = Config();
+    if (bonusApplied && heroData != nullptr && config != nullptr) heroData->ATK -= config->DamagePowerUp;
+    bonusApplied = false;
+    IsPowerUp = false;
+    powerUpCoundown = 0.0f;
+}
+
+void Hero::OnDestroy() {
+    // A hero removed with its power-up running (dead, or its level replaced) still gives the bonus back, so
+    // the shared row never keeps it.
+    if (bonusApplied) EndPowerUp();
+    if (listening) EventManager::Instance().RemoveListener(this, &Hero::UsedBoosterCallback);
+    listening = false;
+}
+
+void Hero::TakeDame(int hp) {
+    if (hp <= 0 || isDead) return;
+    const std::int64_t left = static_cast<std::int64_t>(Hp) - hp;
+    Hp = static_cast<std::int32_t>(std::clamp<std::int64_t>(left, 0, MaxHp));
+    if (Hp == 0) {
+        SetDie();
+        return;
+    }
+    if (centerTrans)
+        SpawnEffect(static_cast<std::uint8_t>(EffectType::Blood),
+                    centerTrans->Position() + Platform::Vector3(0.0f, 0.1f, -0.1f));
+}
+
+void Hero::SetDie() {
+    if (isDead) return;
+    isDead = true;
+    if (paticleTrail) paticleTrail->Stop(true, Platform::ParticleStopBehavior::StopEmittingAndClear);
+    if (centerTrans)
+        SpawnEffect(static_cast<std::uint8_t>(EffectType::HeroDie),
+                    centerTrans->Position() + Platform::Vector3(0.0f, 0.2f, 0.0f));
+    if (listening) EventManager::Instance().RemoveListener(this, &Hero::UsedBoosterCallback);
+    listening = false;
+    atkComplete.Remove(atkCompleteId);
+    atkCompleteId = 0;
+    if (animalAnimator) animalAnimator->speed = 1.0f;
+    if (atkSensor) atkSensor->SetEnabled(false);
+    if (!heroDieEvent) heroDieEvent = std::make_unique<HeroDieEvent>();
+    isInBattle = false;
+    HoldAgent(true);
+    if (aiBehaviour) aiBehaviour->Stop();
+    heroDieEvent->HeroType = heroType;
+    EventManager::Instance().Raise(*heroDieEvent);
+    std::vector<Platform::Collider*> own;
+    GetComponents(own);
+    for (Platform::Collider* c : own) c->SetEnabled(false);
+    SetDieAnim();
+    StopAttackCoroutine();
+    StopAllRoutines();
+    if (const GameConfig* config = Config(); config != nullptr && !config->heroDieMats.empty())
+        for (const auto& renderer : myMaterials)
+            if (renderer) {
+                auto slots = renderer->Materials();
+                if (slots.empty()) slots.resize(1);
+                for (auto& slot : slots) slot.CopyFrom(config->heroDieMats.front());
+                renderer->SetMaterials(std::move(slots));
+            }
+    if (ragdollToggle) ragdollToggle->AddForce(Platform::Vector3(0.0f, 2.5f, 0.0f));
+    Platform::Destroy(GetSceneObject(), 3.5f);
+}
+
+void Hero::MoveTo(const Platform::Vector3& destination) {
+    if (paticleTrail) paticleTrail->Play();
+    SetMove();
+    if (pathFinder) {
+        pathFinder->destination = destination;
+        pathFinder->SearchPath();
+    }
+    isOnTarget = false;
+}
+
+void Hero::OnTargetReached() {
+    if (isOnTarget) return;
+    isOnTarget = true;
+    if (aiBehaviour) aiBehaviour->ChangeState(AiState::Idle);
+    if (paticleTrail) paticleTrail->Stop(true, Platform::ParticleStopBehavior::StopEmitting);
+    if (targetPlace) targetPlace->SetActive(false);
+}
+
+void Hero::SetPowerUp() {
+    const GameConfig* config = Config();
+    if (config == nullptr || isDead) return;
+    Hp += config->HpPowerUp;
+    // One bonus per hero: a second power-up while one runs renews its time but adds no second bonus.
+    if (!bonusApplied && heroData != nullptr) {
+        heroData->ATK += config->DamagePowerUp;
+        bonusApplied = true;
+    }
+    if (IsPowerUp) powerUpCoundown = 0.0f;
+    IsPowerUp = true;
+    Platform::Tweens::Scale(GetTransform(), 3.5f, 0.5f).SetEase(Platform::Ease::OutBack);
+    SpawnEffect(static_cast<std::uint8_t>(EffectType::PowerUp),
+                GetTransform()->Position() + Platform::Vector3(0.0f, 1.0f / 3.0f, 0.0f));
+}
+
+void Hero::UsedBoosterCallback(const UsedBoosterEvent& e) {
+    if (e.BoosterType != BoosterType::RestoreHp || isDead) return;
+    const GameConfig* config = Config();
+    if (config == nullptr) return;
+    if (centerTrans)
+        SpawnEffect(static_cast<std::uint8_t>(EffectType::HpReduce),
+                    centerTrans->Position() + Platform::Vector3(0.0f, 1.0f / 3.0f, 0.0f));
+    Hp += config->HpReagain;
+}
+
+bool Hero::IsRangeTarget() {
+    if (!atkSensor) return false;
+    const std::vector<Platform::SceneObject*>& found = atkSensor->Detected();
+    Enemy* weakest = nullptr;
+    for (Platform::SceneObject* o : found) {
+        Enemy* e = o->GetComponent<Enemy>();
+        if (e != nullptr && (weakest == nullptr || e->Hp < weakest->Hp)) weakest = e;
+    }
+    if (weakest == nullptr) return false;
+    targetAtk = weakest;
+    return true;
+}
+
+void Hero::TakeDamageTarget() {
+    Enemy* target = targetAtk.Get();
+    if (target == nullptr || heroData == nullptr) return;
+    target->TakeDamage(heroData->ATK);
+    if (heroType == HeroType::Mage && target && target->GetSceneObject()->Name() != GameTags::Boss)
+        Platform::Tweens::ShakeRotation(target->GetTransform(), 0.15f, 10.0f, 100, 90.0f, false);
+}
+
+void Hero::LookAtTarget() {
+    if (Enemy* target = targetAtk.Get()) LookAt(target->GetTransform());
+}
+
+void Hero::LookAt(const Platform::Transform* node) {
+    if (node == nullptr) return;
+    Platform::Vector3 to = node->Position() - GetTransform()->Position();
+    to -= xzPlaneNormal * glm::dot(to, xzPlaneNormal);
+    if (glm::dot(to, to) < 1e-8f) return;
+    GetTransform()->SetRotation(Platform::Math::LookRotation(to));
+}
+
+void Hero::SetAttackCoroutine() {
+    if (crtAtk || !IsActiveAndEnabled()) return;
+    crtAtk = StartRoutine(IeAtk());
+}
+
+void Hero::StopAttackCoroutine() {
+    if (crtAtk) StopRoutine(crtAtk);
+    crtAtk = {};
+}
+
+Platform::Routine Hero::IeAtk() {
+    const Platform::WaitUntil complete{[this] { return IsAtkComplete; }};
+    const Platform::WaitForSeconds pause{0.2f};
+    while (true) {
+        LookAtTarget();
+        IsAtkComplete = false;
+        SetAttack();
+        co_await complete;
+        co_await Platform::WaitForEndOfFrame{};
+        if (!IsRangeTarget()) {
+            crtAtk = {};
+            if (aiBehaviour) aiBehaviour->ChangeState(AiState::Idle);
+            co_return;
+        }
+        co_await pause;
+    }
+}
+
+void Hero::SetAttack() {
+    if (animalAnimator) animalAnimator->SetTrigger(AnimatorParamater::Attack);
+}
+
+void Hero::SetMove() {
+    if (animalAnimator) animalAnimator->SetTrigger(AnimatorParamerter::Move);
+}
+
+void Hero::SetDieAnim() {
+    if (animalAnimator) animalAnimator->SetTrigger(AnimatorParamerter::Die);
+}
+
+void Hero::SetIdleAnim() {
+    if (animalAnimator) animalAnimator->SetTrigger(AnimatorParamater::Idle);
+}
+
+void Hero::HoldAgent(bool hold) {
+    if (!pathFinder) return;
+    pathFinder->canMove = !hold;
+    pathFinder->canSearch = !hold;
+}
+
+void Hero::SetWin() {
+    HoldAgent(true);
+    if (aiBehaviour) aiBehaviour->ChangeState(AiState::Idle);
+    SetAnimatorSpeed(1.0f);
+    if (IsActiveAndEnabled()) StartRoutine(IeWin());
+}
+
+Platform::Routine Hero::IeWin() {
+    co_await Platform::WaitForSeconds{1.0f};
+    if (animalAnimator) animalAnimator->SetTrigger(AnimatorParamater::Win);
+}
+
+void Hero::StartCalculateImidiately() {
+    isInBattle = true;
+    if (aiBehaviour) aiBehaviour->StartCalculating();
+}
+
+void Hero::SetAnimatorSpeed(float speed) {
+    if (animalAnimator) animalAnimator->speed = speed;
+}
+
+void Hero::SetMaterials(const Platform::AssetRef<Platform::Material>& material) {
+    if (skinMeshRender) skinMeshRender->SetMaterial(material);
+}
+
+void Hero::SpawnEffect(std::uint8_t type, const Platform::Vector3& at) const {
+    if (GameData* data = GameData::Current())
+        data->objectPooler.SpawnEffect(static_cast<EffectType>(type), at, nullptr);
+}
+
+void Hero::VisitFields(Platform::FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    v.Field("paticleTrail", paticleTrail);
+    v.Field("centerTrans", centerTrans);
+    v.Field("skinMeshRender", skinMeshRender);
+    v.Field("atkSensor", atkSensor);
+    v.Field("animalAnimator", animalAnimator);
+    v.Field("pathFinder", pathFinder);
+    v.Field("heroType", heroType);
+}
+
+}  // namespace Trailblade

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Trailblade {
+
+void RegisterHeroComponents();  // Hero (idempotent)
+
+}  // namespace Trailblade

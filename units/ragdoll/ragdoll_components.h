@@ -1,0 +1,7 @@
+#pragma once
+
+namespace Trailblade {
+
+void RegisterRagdollComponents();  // RagdollToggle (idempotent)
+
+}  // namespace Trailblade
