@@ -105,7 +105,8 @@ bool Resolve(GameData& data, const FieldReader& reader, std::string& error, bool
             const std::string at = pending.pointer + "/" + entry.key();
             const auto& name = entry.value().get_ref<const std::string&>();
             if (entry.key() != "asset") {
-                error = at + ": expected {\"asset\": template name} (this file has no ids), found " +
+                error = pending.pointer +
+                        ": expected {\"asset\": template name} (this file has no ids), found " +
                         Describe(value);
                 return false;
             }
