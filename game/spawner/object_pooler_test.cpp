@@ -7,12 +7,14 @@
 #include "core/components/core_components.h"
 #include "core/pool/fast_pool_manager.h"
 #include "game/data/game_data.h"
+#include "mechanics/booster/booster_mechanics_components.h"
 #include "mechanics/booster/fire_ball.h"
 #include "platform/log/log.h"
 #include "platform/scene/component_registry.h"
 #include "ui/effects/effect.h"
 #include "ui/effects/effects_components.h"
 #include "units/hero/hero.h"
+#include "units/hero/hero_components.h"
 
 namespace Trailblade {
 namespace {
@@ -31,6 +33,9 @@ protected:
     ObjectPoolerTest() {
         Nimbra::Core::Runtime::RegisterCoreComponents();
         RegisterEffectsComponents();
+        RegisterBoosterMechanicsComponents();
+        RegisterHeroComponents();
+        ComponentRegistry::Register<TestBullet>("TestBullet");
         engine.CreateObject("pools")->AddComponent<FastPoolManager>();
         Fill(pooler.effects, "effects", 8, [](SceneObject* t, int i) {
             auto* e = t->AddComponent<Effect>();

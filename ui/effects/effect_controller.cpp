@@ -1,5 +1,7 @@
 #include "ui/effects/effect_controller.h"
 
+#include "platform/time/time.h"
+
 namespace Trailblade {
 
 void EffectController::VisitFields(Platform::FieldVisitor& v) {
@@ -13,13 +15,14 @@ void EffectController::Play() {
 }
 
 Platform::Routine EffectController::IePlay() {
-    static const Platform::WaitForSeconds firstWait{FirstDelay};
-    static const Platform::WaitForSeconds nextWait{Interval};
-    co_await firstWait;
+    // Each start is due at a fixed time from Play(), so waits that end on frame boundaries do not add up.
+    double due = Platform::Time::Now() + FirstDelay;
+    co_await Platform::WaitForSeconds{static_cast<float>(due - Platform::Time::Now())};
     for (std::size_t i = 0; i < wins.size(); ++i) {
         // An entry whose system was destroyed is skipped, its slot in the rhythm kept.
         if (Platform::ParticleSystem* system = wins[i].Get()) system->Play(true);
-        co_await nextWait;
+        due += Interval;
+        co_await Platform::WaitForSeconds{static_cast<float>(due - Platform::Time::Now())};
     }
 }
 

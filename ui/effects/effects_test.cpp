@@ -130,6 +130,7 @@ protected:
             system->playOnAwake = false;
             system->rateOverTime = 50.0f;
             system->startLifetime = {5.0f, 5.0f};
+            system->Stop(true, ParticleStopBehavior::StopEmittingAndClear);  // it played on waking
             controller->wins.emplace_back(system);
         }
     }
@@ -153,12 +154,14 @@ protected:
 
 TEST_F(EffectControllerTest, PlayStartsTheSystemsOneAfterAnother) {
     Play();
-    Run(3.0f);
+    Run(3.3f);
     const double expected[] = {1.0, 1.8, 2.6};
     for (std::size_t k = 0; k < 3; ++k) {
         EXPECT_GE(started[k], expected[k] - 1e-6) << k;
         EXPECT_LT(started[k], expected[k] + Step + 1e-6) << k;
     }
+    EXPECT_TRUE(controller->IsPlaying());  // the wait after the last system ends it, at 3.4
+    Run(0.2f);
     EXPECT_FALSE(controller->IsPlaying());
 }
 
