@@ -5,6 +5,9 @@
 #include "core/components/core_components.h"
 #include "core/pool/fast_pool_manager.h"
 #include "game/data/game_data.h"
+#include "mechanics/booster/booster_mechanics_components.h"
+#include "platform/assets/resources.h"
+#include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
@@ -25,6 +28,7 @@ protected:
     FireBallTest() {
         Nimbra::Core::Runtime::RegisterCoreComponents();
         RegisterEffectsComponents();
+        RegisterBoosterMechanicsComponents();
         engine.CreateObject("pools")->AddComponent<Nimbra::Core::Runtime::Pool::FastPoolManager>();
         data.gameConfig.fireballDamage = 30;
         data.objectPooler.effects.resize(8);
@@ -135,6 +139,22 @@ TEST_F(FireBallTest, OnlyTheGroundSetsItOffOnceDamagingWhatItsSensorSeesThenItIs
     EXPECT_EQ(near->Hp, 70);  // and no second blast
     for (int i = 0; i < 6; ++i) engine.Frame(1.0f / 60.0f);
     EXPECT_FALSE(ball);
+}
+
+TEST_F(FireBallTest, TheShippedTemplateFallsAsATriggerWithItsBlastSensor) {
+    LogCapture log;
+    SceneObject* root = Resources::Load("booster/fire_ball");
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+    const FireBall* ball = root->GetComponent<FireBall>();
+    ASSERT_NE(ball, nullptr);
+    ASSERT_TRUE(ball->rangeSensor);
+    EXPECT_EQ(ball->rangeSensor->LayerMask(), 1u << 9);  // "Enemy" in data/project.json
+    ASSERT_NE(root->GetComponent<SphereCollider>(), nullptr);
+    EXPECT_TRUE(root->GetComponent<SphereCollider>()->IsTrigger());
+    ASSERT_NE(root->GetComponent<Rigidbody>(), nullptr);
+    EXPECT_TRUE(root->GetComponent<Rigidbody>()->UseGravity());
+    EXPECT_FALSE(root->GetComponent<Rigidbody>()->IsKinematic());
 }
 
 }  // namespace
