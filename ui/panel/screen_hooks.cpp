@@ -1,5 +1,7 @@
 #include "ui/panel/screen_hooks.h"
 
+#include "game/data/game_config.h"
+
 namespace Trailblade {
 
 ScreenHooks& ScreenHooks::Get() {
@@ -13,17 +15,17 @@ const GameConfig* ScreenHooks::Config() {
 }
 
 std::optional<std::int32_t> ScreenHooks::BossHp() {
-    // The configuration is read once the data room lands.
+    if (const GameConfig* config = Config()) return config->BossHp;
     return std::nullopt;
 }
 
 std::optional<std::int32_t> ScreenHooks::BoosterCount() {
-    // The configuration is read once the data room lands.
+    if (const GameConfig* config = Config()) return config->bossterCount;
     return std::nullopt;
 }
 
 std::optional<Platform::Color> ScreenHooks::BoosterGrey() {
-    // The configuration is read once the data room lands.
+    if (const GameConfig* config = Config()) return config->boosterColourGrey;
     return std::nullopt;
 }
 
