@@ -110,19 +110,22 @@ bool Resolve(GameData& data, const FieldReader& reader, std::string& error, bool
                         Describe(value);
                 return false;
             }
+            // Names that are refused or missing get this file's line; a template file that exists but is
+            // broken keeps the template loader's line as the one line.
+            const std::string path = "templates/" + name + ".json";
+            std::filesystem::path found;
+            if (!Platform::Resources::IsValidName(path) ||
+                Platform::Resources::Find(path, found) != Platform::Resources::PathStatus::Found) {
+                error = at + ": expected the name of a template under assets/templates, found " + Quote(name);
+                return false;
+            }
+            if (Platform::Engine::Current() == nullptr) {
+                error = at + ": expected a running engine to hold the template, found none";
+                return false;
+            }
             Platform::SceneObject* root = Platform::Resources::Load(name);
             if (root == nullptr) {
-                const std::string path = "templates/" + name + ".json";
-                std::filesystem::path found;
-                const bool quiet =
-                    Platform::Resources::IsValidName(path) &&
-                    Platform::Resources::Find(path, found) == Platform::Resources::PathStatus::Missing &&
-                    Platform::Engine::Current() != nullptr;
-                if (!quiet) {
-                    logged = true;  // refused, broken or no engine: the store said why
-                    return false;
-                }
-                error = at + ": expected the name of a template under assets/templates, found " + Quote(name);
+                logged = true;
                 return false;
             }
             target = field.RefType().accepts(root) ? static_cast<Platform::Object*>(root) : nullptr;
