@@ -1,9 +1,12 @@
 // trailblade: the game's program. A window when a display is there (SDL video starts and DISPLAY or
 // WAYLAND_DISPLAY is set), the headless runner otherwise or with --headless. Both modes take the same options
-// (app/command_line.h; `trailblade --help` lists them) and run the same scene: until the game runs, the demo
-// diorama, or a scene file with --scene.
+// (app/command_line.h; `trailblade --help` lists them) and run the same scene: the game (the main scene and
+// the level of the stored level number, or --level N), the demo diorama with --demo, or a scene file with
+// --scene. The game refuses to start, with exit status 2, when its data file is broken.
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +15,9 @@
 
 #include "app/command_line.h"
 #include "app/demo_diorama.h"
-#include "core/components/core_components.h"
+#include "game/components/game_components.h"
+#include "game/data/game_data_file.h"
+#include "game/flow/game_manager.h"
 #include "platform/app/window_runner.h"
 #include "platform/assets/project_settings.h"
 #include "platform/assets/scene_manager.h"
@@ -31,16 +36,35 @@ using Trailblade::CommandLine;
 static_assert(CommandLine::MaxFrames == HeadlessRunner::MaxReplayFrames,
               "--frames and a replay's length share one limit");
 
+constexpr const char* GameScene = "Main";
+
 std::string SceneLabel(const CommandLine::Options& o) {
-    return o.scene.empty() ? std::string("the demo diorama") : "the scene '" + o.scene + "'";
+    if (o.demo) return "the demo diorama";
+    if (!o.scene.empty()) return "the scene '" + o.scene + "'";
+    return o.level ? "the game from level number " + std::to_string(*o.level) + " (this run only)"
+                   : std::string("the game");
 }
 
-bool BuildScene(Engine& engine, const CommandLine::Options& o) {
-    if (o.scene.empty()) {
+// Exit status when the scene cannot be built: 2 for broken game data, 1 for a broken scene; 0 when built.
+int BuildScene(Engine& engine, const CommandLine::Options& o) {
+    if (o.demo) {
         Trailblade::DemoDiorama::Build(engine);
-        return true;
+        return 0;
     }
-    return SceneManager::LoadScene(o.scene);  // false after one error line
+    if (!o.scene.empty()) return SceneManager::LoadScene(o.scene) ? 0 : 1;  // one error line
+    // The game data is read (its templates into this engine) before the scene wakes; a broken file stops here
+    // with its one line.
+    Trailblade::GameData data;
+    if (!Trailblade::GameDataFile::Load(Trailblade::GameDataFile::DefaultAsset, data)) return 2;
+    Trailblade::GameManager::ProvideGameData(std::move(data));
+    Trailblade::GameManager::SetLevelForThisRun(o.level);
+    return SceneManager::LoadScene(GameScene) ? 0 : 1;
+}
+
+// SIGINT and SIGTERM in a headless run: the frame in progress finishes, then the run quits as at its end.
+std::atomic<bool> quitSignal{false};
+extern "C" void OnQuitSignal(int) {
+    quitSignal.store(true);
 }
 
 int RunHeadless(const CommandLine::Options& o) {
@@ -49,14 +73,17 @@ int RunHeadless(const CommandLine::Options& o) {
     int replayFrames = 0;
     if (!o.replayPath.empty() && !runner.PlayReplay(o.replayPath, replayFrames)) return 2;
     const int frames = o.frames > 0 ? o.frames : o.replayPath.empty() ? 600 : std::max(1, replayFrames);
-    Log::Info("Trailblade headless: no window; the game is not built yet, so this runs " + SceneLabel(o) +
-              " for " + std::to_string(frames) + " frames at 60 steps per second, seed " +
-              std::to_string(o.seed) +
+    Log::Info("Trailblade headless: no window; this runs " + SceneLabel(o) + " for " +
+              std::to_string(frames) + " frames at 60 steps per second, seed " + std::to_string(o.seed) +
               (o.replayPath.empty() ? std::string(".") : ", playing the input of " + o.replayPath + "."));
-    if (!BuildScene(engine, o)) return 1;
-    runner.RunFrames(frames);
+    if (const int failed = BuildScene(engine, o)) return failed;
+    std::signal(SIGINT, OnQuitSignal);
+    std::signal(SIGTERM, OnQuitSignal);
+    const int ran = runner.RunUntil([] { return quitSignal.load(); }, frames);
+    if (quitSignal.load())
+        Log::Info("Trailblade headless: quitting on a signal after " + std::to_string(ran) + " frames");
     engine.NotifyApplicationQuit();
-    Log::Info("Trailblade headless: ran " + std::to_string(frames) + " frames; " +
+    Log::Info("Trailblade headless: ran " + std::to_string(ran) + " frames; " +
               std::to_string(engine.ObjectCount()) + " objects alive at the end.");
     return 0;
 }
@@ -87,7 +114,7 @@ int RunWindow(const CommandLine::Options& o) {
         Log::Info("trailblade: playing " + std::to_string(replay->FrameCount()) + " frames of input from " +
                   o.replayPath + "; live input is ignored meanwhile");
     }
-    if (!BuildScene(engine, o)) return 1;
+    if (const int failed = BuildScene(engine, o)) return failed;
     WindowRunner runner(engine, options);
     if (!o.probesPath.empty()) {
         runner.onScreenshot = [&] {
@@ -152,6 +179,6 @@ int main(int argc, char** argv) {
         }
     }
     if (!ProjectSettings::Load()) return 1;
-    Nimbra::Core::Runtime::RegisterCoreComponents();
+    Trailblade::RegisterGameComponents();
     return window ? RunWindow(options) : RunHeadless(options);
 }

@@ -36,7 +36,7 @@ public:
     // Otherwise false, after one error line naming the level when `log` is set.
     bool CheckLevel(int levelNumber, bool log = true) const;
 
-    std::vector<std::string> levelNames;                // files under assets/levels/, without ".json"
+    std::vector<std::string> levelNames;                 // files under assets/levels/, without ".json"
     std::vector<Platform::Ref<LevelController>> levels;  // dormant templates, in play order
     Platform::Ref<LevelController> levelController;      // the level in the scene, or none
 

@@ -28,6 +28,7 @@ public:
     void Init() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
+    void OnDestroy() override;
 
     void LoadData();  // a new profile, loaded from the preference store
     void SaveData();

@@ -1,0 +1,211 @@
+// The whole loop on the shipped main scene, headless: start, level 0, a stroke that sends the squad, the
+// dragon's death and the win screen 5 s later, "Next" loading level 1 with the old level gone, the last
+// hero's death with "Game Over!", GameOverEvent and the lose screen 4 s later, and "Retry" loading the same
+// level again. Touches go through the touch input service, buttons included.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/event/event_manager.h"
+#include "game/components/game_components.h"
+#include "game/data/game_data_file.h"
+#include "game/flow/battle_controller.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/game_manager.h"
+#include "game/input/input_controller.h"
+#include "game/level/level_controller.h"
+#include "game/vocabulary/game_over_event.h"
+#include "platform/assets/project_settings.h"
+#include "platform/assets/scene_manager.h"
+#include "platform/camera/camera.h"
+#include "platform/headless/headless_runner.h"
+#include "platform/input/input_script.h"
+#include "platform/input/touch_input.h"
+#include "platform/log/log.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/scene/engine.h"
+#include "platform/ui/rect_transform.h"
+#include "ui/screens/lose_ui.h"
+#include "ui/screens/ui_main_manager.h"
+#include "ui/screens/win_ui.h"
+#include "units/boss/boss.h"
+#include "units/hero/hero.h"
+
+namespace Trailblade {
+namespace {
+
+using Nimbra::Core::Runtime::EventManager::EventManager;
+using Platform::Engine;
+using Platform::HeadlessRunner;
+using Platform::InputScript;
+using Platform::LogCapture;
+using Platform::LogLevel;
+using Platform::PlayerPrefs;
+using Platform::Ref;
+using Platform::TouchInput;
+using Platform::Vector2;
+using Platform::Vector3;
+
+constexpr int kFps = 60;
+
+struct GameOverCounter {
+    GameOverCounter() { EventManager::Instance().AddListener(this, &GameOverCounter::On); }
+    ~GameOverCounter() { EventManager::Instance().RemoveListener(this, &GameOverCounter::On); }
+    void On(const GameOverEvent&) { ++count; }
+    int count = 0;
+};
+
+class GameLoopTest : public testing::Test {
+protected:
+    void SetUp() override {
+        RegisterGameComponents();
+        Platform::ProjectSettings::Load();  // the layer names, as the program does
+        dir = std::filesystem::temp_directory_path() / "tb_game_loop_test";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        PlayerPrefs::SetDirectory(dir);
+    }
+    void TearDown() override {
+        PlayerPrefs::SetDirectory({});
+        std::filesystem::remove_all(dir);
+    }
+
+    // Reads the data and loads the main scene as the program does.
+    void Start() {
+        GameData data;
+        ASSERT_TRUE(GameDataFile::Load(GameDataFile::DefaultAsset, data));
+        GameManager::ProvideGameData(std::move(data));
+        ASSERT_TRUE(Platform::SceneManager::LoadScene("Main"));
+    }
+    GameController* Game() const { return GameController::Instance(); }
+    LevelController* Level() const { return Game()->battleController->levelController.Get(); }
+    int LevelNumber() const { return GameManager::Instance()->PlayerProfile().GameLevel(); }
+    void RunSeconds(float seconds) { runner.RunFrames(static_cast<int>(std::lround(seconds * kFps))); }
+    // Frames until `done`, at most `seconds`; the frames run.
+    int RunUntil(const std::function<bool()>& done, float seconds) {
+        return runner.RunUntil(done, static_cast<int>(seconds * kFps));
+    }
+    // A tap on the middle of a named UI element, through the touch input service.
+    void TapOn(const std::string& name) {
+        Platform::SceneObject* o = engine.Find(name);
+        ASSERT_NE(o, nullptr) << name;
+        Platform::RectTransform* rect = o->GetComponent<Platform::RectTransform>();
+        ASSERT_NE(rect, nullptr) << name;
+        Vector3 corners[4];
+        rect->GetWorldCorners(corners);
+        InputScript script;
+        script.Tap(1, 0, Vector2((corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2));
+        engine.Service<TouchInput>().Play(std::move(script));
+        runner.RunFrames(3);
+    }
+
+    std::filesystem::path dir;
+    Engine engine;
+    HeadlessRunner runner{engine};
+};
+
+TEST_F(GameLoopTest, TheWholeLoop) {
+    LogCapture log;
+    GameOverCounter over;
+    Start();
+    runner.RunFrames(3);
+    ASSERT_NE(Level(), nullptr);
+    EXPECT_EQ(LevelNumber(), 0);
+    EXPECT_EQ(Level()->GetSceneObject()->Name(), "Level_01");
+    ASSERT_EQ(Level()->heros.size(), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "Create Level!"));
+    EXPECT_EQ(Game()->gameState, GameState::InGame);
+    InputController* input = Game()->inputController.Get();
+    ASSERT_NE(input, nullptr);
+    ASSERT_EQ(input->heros.size(), 1u);
+
+    // A stroke of eight points 0.5 apart along z, once the camera has settled on the lead: eight dots; the
+    // one hero is sent to the first.
+    RunSeconds(3.0f);
+    Hero* hero = Level()->heros[0].Get();
+    const Vector3 start = hero->GetTransform()->Position() + Vector3(1.0f, 0.0f, 2.0f);
+    std::vector<Vector3> stroke;
+    for (int i = 0; i < 8; ++i) stroke.push_back(start + Vector3(0.0f, 0.0f, 0.5f * static_cast<float>(i)));
+    InputScript script;
+    script.WorldStroke(1, 0, stroke, 2);
+    Platform::Camera* camera = Platform::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    engine.Service<TouchInput>().Play(std::move(script), [camera](const Vector3& p) {
+        const Vector3 s = camera->WorldToScreenPoint(p);
+        return Vector2(s.x, s.y);
+    });
+    runner.RunFrames(static_cast<int>(stroke.size()) * 2 + 3);
+    ASSERT_EQ(input->Dots.size(), stroke.size());
+    const Vector3 firstDot = input->Dots[0]->GetTransform()->Position();
+    EXPECT_NEAR(firstDot.x, start.x, 0.05f);
+    EXPECT_NEAR(firstDot.z, start.z, 0.05f);
+    ASSERT_NE(hero->Finder(), nullptr);
+    EXPECT_NEAR(hero->Finder()->destination.x, firstDot.x, 1e-4f);
+    EXPECT_NEAR(hero->Finder()->destination.z, firstDot.z, 1e-4f);
+    const float before = glm::length(hero->GetTransform()->Position() - firstDot);
+    RunSeconds(1.0f);
+    EXPECT_LT(glm::length(hero->GetTransform()->Position() - firstDot), before - 0.5f);  // on its way
+
+    // The dragon dies: finger input is ignored at once, the win screen is visible 5 s later.
+    Boss* boss = Level()->GetSceneObject()->GetComponentInChildren<Boss>();
+    ASSERT_NE(boss, nullptr);
+    boss->TakeDamage(Enemy::MaxHp);
+    EXPECT_EQ(Game()->gameState, GameState::PreGame);
+    WinUI* win = UIMainManager::Instance()->winUI.Get();
+    ASSERT_NE(win, nullptr);
+    RunSeconds(4.9f);
+    EXPECT_FALSE(win->IsVisible());
+    RunSeconds(0.2f);
+    EXPECT_TRUE(win->IsVisible());
+    EXPECT_FALSE(UIMainManager::Instance()->loseUI->IsVisible());
+    RunSeconds(0.5f);  // the panel's in animation
+
+    // "Next": level number 1, the old level object gone, three heroes in a fresh copy.
+    const Ref<LevelController> first = Level();
+    TapOn("NextButton");
+    EXPECT_EQ(LevelNumber(), 1);
+    EXPECT_FALSE(first);
+    ASSERT_NE(Level(), nullptr);
+    EXPECT_EQ(Level()->GetSceneObject()->Name(), "Level_02");
+    EXPECT_EQ(Level()->heros.size(), 3u);
+    EXPECT_EQ(input->heros.size(), 3u);
+    EXPECT_EQ(Game()->gameState, GameState::InGame);
+    RunSeconds(0.5f);
+    EXPECT_FALSE(win->IsVisible());
+
+    // The heroes die one by one: only the last death loses the level, once.
+    log.Clear();
+    std::vector<Ref<Hero>> squad = input->heros;
+    for (std::size_t i = 0; i < squad.size(); ++i) {
+        squad[i]->TakeDame(100000);
+        runner.RunFrames(1);
+        EXPECT_EQ(log.Contains(LogLevel::Info, "Game Over!"), i + 1 == squad.size()) << i;
+    }
+    EXPECT_EQ(over.count, 1);
+    EXPECT_EQ(Game()->gameState, GameState::PreGame);
+    LoseUI* lose = UIMainManager::Instance()->loseUI.Get();
+    ASSERT_NE(lose, nullptr);
+    RunSeconds(3.8f);
+    EXPECT_FALSE(lose->IsVisible());
+    RunSeconds(0.3f);
+    EXPECT_TRUE(lose->IsVisible());
+    RunSeconds(0.5f);
+
+    // "Retry": the same level number, a fresh copy.
+    const Ref<LevelController> second = Level();
+    TapOn("RetryButton");
+    EXPECT_EQ(LevelNumber(), 1);
+    EXPECT_FALSE(second);
+    ASSERT_NE(Level(), nullptr);
+    EXPECT_EQ(Level()->GetSceneObject()->Name(), "Level_02");
+    EXPECT_EQ(Level()->heros.size(), 3u);
+    EXPECT_EQ(Game()->gameState, GameState::InGame);
+    EXPECT_EQ(over.count, 1);
+}
+
+}  // namespace
+}  // namespace Trailblade
