@@ -6,8 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/components/core_components.h"
+#include "game/components/game_components.h"
 #include "game/data/game_data_file.h"
+#include "platform/assets/project_settings.h"
 #include "platform/assets/resources.h"
 #include "platform/log/log.h"
 #include "platform/scene/engine.h"
@@ -17,10 +18,11 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The shipped file, read once per test, is both the good case and the base the broken cases edit.
+// The shipped file, read for each test, is both the good case and the base the broken cases edit.
 struct GameDataFileTest : ::testing::Test {
     GameDataFileTest() {
-        Nimbra::Core::Runtime::RegisterCoreComponents();
+        RegisterGameComponents();  // the templates the file names hold game components
+        Platform::ProjectSettings::Load();
         std::string text;
         EXPECT_TRUE(Platform::Resources::ReadText(GameDataFile::DefaultAsset, text));
         shipped = Json::parse(text);
