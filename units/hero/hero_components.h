@@ -2,6 +2,6 @@
 
 namespace Trailblade {
 
-void RegisterHeroComponents();  // Hero (idempotent)
+void RegisterHeroComponents();  // Hero and its five kinds (idempotent)
 
 }  // namespace Trailblade

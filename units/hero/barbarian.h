@@ -1,0 +1,10 @@
+#pragma once
+// A hero of its own kind: everything that differs comes from heroType and the template's parts.
+
+#include "units/hero/hero.h"
+
+namespace Trailblade {
+
+class Barbarian : public Hero {};
+
+}  // namespace Trailblade
