@@ -201,6 +201,7 @@ void InputController::SendSquad() {
         } else if (const SceneObject* dot = Dots[i].Get()) {
             destination = dot->GetTransform()->Position();
         }
+        if (Platform::Transform* place = targetPlace.Get()) hero->targetPlace = place->GetSceneObject();
         hero->MoveTo(destination);
         if (AIBehaviour* ai = hero->AiBehaviour()) ai->ChangeState(AiState::Move);
     }
