@@ -6,6 +6,9 @@
 #include "game/vocabulary/effect_type.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+#include "ui/screens/dragon_hp.h"
+#include "ui/screens/top_panel.h"
+#include "ui/screens/ui_main_manager.h"
 
 namespace Trailblade {
 
@@ -21,6 +24,12 @@ void Boss::SetDie() {
     if (centerTrans) SpawnEffect(static_cast<std::uint8_t>(EffectType::BossDie), centerTrans->Position());
     Nimbra::Core::Runtime::EventManager::EventManager::Instance().Raise(BossDieEvent());
     Platform::Destroy(GetSceneObject());
+}
+
+void Boss::OnHpChanged() {
+    const UIMainManager* ui = UIMainManager::Instance();
+    if (ui == nullptr || !ui->topPanel) return;
+    if (DragonHp* bar = ui->topPanel->dragonHp.Get()) bar->SetHp(Hp);
 }
 
 void Boss::VisitFields(Platform::FieldVisitor& v) {

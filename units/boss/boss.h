@@ -1,6 +1,7 @@
 #pragma once
-// The dragon: hit points from the game configuration; the hit that takes it to 0 raises one BossDieEvent and
-// removes it at once. Its attack cycle comes with its own behaviour.
+// The dragon: hit points from the game configuration, shown on the top panel's bar after every hit; the hit
+// that takes it to 0 raises one BossDieEvent and removes it at once. Its attack cycle comes with its own
+// behaviour.
 
 #include "platform/scene/ref.h"
 #include "platform/sensors/range_sensor.h"
@@ -22,6 +23,9 @@ public:
     bool IsFireballComplete = false;
     bool IsFireSpreadComplete = false;
     Platform::Vector3 targetPos{0.0f};
+
+protected:
+    void OnHpChanged() override;
 };
 
 }  // namespace Trailblade

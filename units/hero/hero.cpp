@@ -51,7 +51,9 @@ void Hero::SetInfo() {
     petAtkEvent = animalAnimator ? animalAnimator->GetComponent<HeroAttackEvent>() : nullptr;
     if (petAtkEvent) petAtkEvent->hero = this;
     GameData* data = GameData::Current();
+    if (bonusApplied) EndPowerUp();  // set up again: the row gets the old bonus back first
     heroData = data != nullptr ? data->heroDatas.Find(heroType) : nullptr;
+    rowOwner = data;
     if (heroData == nullptr) return;  // no row for this kind: the hero cannot be set up
     if (atkSensor) atkSensor->SetRange(heroData->RangeAtk);
     Hp = heroData->HP;
@@ -86,7 +88,8 @@ void Hero::Update() {
 
 void Hero::EndPowerUp() {
     const GameConfig* config = Config();
-    if (bonusApplied && heroData != nullptr && config != nullptr) heroData->ATK -= config->DamagePowerUp;
+    if (bonusApplied && heroData != nullptr && config != nullptr && GameData::Current() == rowOwner)
+        heroData->ATK -= config->DamagePowerUp;
     bonusApplied = false;
     IsPowerUp = false;
     powerUpCoundown = 0.0f;

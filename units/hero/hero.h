@@ -30,6 +30,7 @@
 namespace Trailblade {
 
 class Enemy;
+struct GameData;
 class HeroAttackEvent;
 class RagdollToggle;
 
@@ -117,7 +118,8 @@ private:
     bool isInBattle = false;
     bool isDead = false;
     bool listening = false;
-    bool bonusApplied = false;  // this hero's DamagePowerUp is in its row's ATK
+    bool bonusApplied = false;     // this hero's DamagePowerUp is in its row's ATK
+    GameData* rowOwner = nullptr;  // the data heroData belongs to (the bonus goes back only while it runs)
     Nimbra::Core::Runtime::Process::CallbackList<>::Id atkCompleteId = 0;
 };
 

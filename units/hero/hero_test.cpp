@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/components/core_components.h"
@@ -129,6 +130,25 @@ TEST_F(HeroFixture, DiesOnceRaisingOneHeroDieEvent) {
     EXPECT_TRUE(object);
     Run(0.4f);
     EXPECT_FALSE(object);  // gone 3.5 s after its death
+}
+
+TEST_F(HeroFixture, AiChangesOnlyToItsThreeStates) {
+    Hero* hero = MakeHero(HeroType::Mage, {0, 0, 0});
+    engine.Frame(kStep);
+    hero->SetInfo();
+    auto* ai = static_cast<PetAiBehaviour*>(hero->AiBehaviour());
+    ai->ChangeState(AiState::Move);
+    EXPECT_EQ(ai->GetCurrentState(), AiState::Move);
+    EXPECT_TRUE(hero->Finder()->canMove);
+    quiet.Clear();
+    ai->ChangeState(static_cast<AiState>(7));
+    EXPECT_EQ(quiet.Texts(Platform::LogLevel::Error),
+              std::vector<std::string>{"FSM does not contain state 7"});
+    EXPECT_EQ(ai->GetCurrentState(), AiState::Move);
+    hero->OnTargetReached();
+    hero->OnTargetReached();  // reported twice: one change to idle
+    EXPECT_EQ(ai->GetCurrentState(), AiState::Idle);
+    EXPECT_FALSE(hero->Finder()->canMove);
 }
 
 TEST_F(HeroFixture, HitPointsAreCappedByTheNextHit) {
