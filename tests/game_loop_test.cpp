@@ -19,6 +19,7 @@
 #include "game/input/input_controller.h"
 #include "game/level/level_controller.h"
 #include "game/vocabulary/game_over_event.h"
+#include "mechanics/spike/spike_button.h"
 #include "platform/assets/project_settings.h"
 #include "platform/assets/scene_manager.h"
 #include "platform/camera/camera.h"
@@ -205,6 +206,40 @@ TEST_F(GameLoopTest, TheWholeLoop) {
     EXPECT_EQ(Level()->heros.size(), 3u);
     EXPECT_EQ(Game()->gameState, GameState::InGame);
     EXPECT_EQ(over.count, 1);
+}
+
+// Every shipped level loads without an error line, with its squad and its mechanisms switched on.
+TEST_F(GameLoopTest, EveryShippedLevelLoads) {
+    Start();
+    runner.RunFrames(3);
+    struct Case {
+        int levelNumber;
+        const char* name;
+        std::size_t heroes;
+        std::size_t spikes;
+    };
+    for (const Case& c :
+         std::vector<Case>{{0, "Level_01", 1, 0}, {1, "Level_02", 3, 0}, {2, "Level_03", 5, 1}}) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        GameManager::Instance()->PlayerProfile().SetLevel(c.levelNumber);
+        Game()->LoadLevel();
+        runner.RunFrames(3);
+        ASSERT_NE(Level(), nullptr);
+        EXPECT_EQ(Level()->GetSceneObject()->Name(), c.name);
+        EXPECT_EQ(Level()->heros.size(), c.heroes);
+        EXPECT_EQ(Game()->inputController->heros.size(), c.heroes);
+        EXPECT_NE(Level()->GetSceneObject()->GetComponentInChildren<Boss>(), nullptr);
+        EXPECT_EQ(Level()->spikes.size(), c.spikes);
+        for (const Ref<SpikeButton>& spike : Level()->spikes) {
+            ASSERT_TRUE(spike);
+            EXPECT_TRUE(spike->GetSceneObject()->ActiveInHierarchy());
+        }
+        EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error).front();
+        EXPECT_TRUE(log.Texts(LogLevel::Warning).empty()) << log.Texts(LogLevel::Warning).front();
+    }
+    EXPECT_EQ(BattleController::TemplateIndex(3, static_cast<int>(Game()->battleController->levels.size())),
+              0);
 }
 
 }  // namespace
