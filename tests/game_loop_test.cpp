@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/event/event_manager.h"
+#include "game/camera/camera_controller.h"
 #include "game/components/game_components.h"
 #include "game/data/game_data_file.h"
 #include "game/flow/battle_controller.h"
@@ -30,6 +31,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/engine.h"
 #include "platform/ui/rect_transform.h"
+#include "ui/effects/effect_controller.h"
 #include "ui/screens/lose_ui.h"
 #include "ui/screens/ui_main_manager.h"
 #include "ui/screens/win_ui.h"
@@ -122,6 +124,8 @@ TEST_F(GameLoopTest, TheWholeLoop) {
     EXPECT_EQ(Game()->gameState, GameState::InGame);
     InputController* input = Game()->inputController.Get();
     ASSERT_NE(input, nullptr);
+    ASSERT_NE(Game()->cameraController.Get(), nullptr);
+    ASSERT_NE(Game()->effectController.Get(), nullptr);
     ASSERT_EQ(input->heros.size(), 1u);
 
     // A stroke of eight points 0.5 apart along z, once the camera has settled on the lead: eight dots; the
@@ -156,6 +160,7 @@ TEST_F(GameLoopTest, TheWholeLoop) {
     ASSERT_NE(boss, nullptr);
     boss->TakeDamage(Enemy::MaxHp);
     EXPECT_EQ(Game()->gameState, GameState::PreGame);
+    EXPECT_TRUE(Game()->effectController->IsPlaying());  // the celebration
     WinUI* win = UIMainManager::Instance()->winUI.Get();
     ASSERT_NE(win, nullptr);
     RunSeconds(4.9f);
