@@ -36,8 +36,11 @@ bool BaseUI::IsVisible() const {
     return panel != nullptr && panel->IsVisible();
 }
 
-Platform::Routine BaseUI::WaitToShow(float waitTime) {
-    const Platform::Ref<BaseUI> self(this);
+Platform::RoutineHandle BaseUI::WaitToShow(float waitTime) {
+    return StartOnHost(IeWaitToShow(Platform::Ref<BaseUI>(this), waitTime));
+}
+
+Platform::Routine BaseUI::IeWaitToShow(Platform::Ref<BaseUI> self, float waitTime) {
     co_await Platform::WaitForSeconds{waitTime};
     if (BaseUI* ui = self.Get()) ui->Show();
 }

@@ -21,8 +21,8 @@ public:
     void Hide();  // with the out animation
     void CloseUIElement() { Hide(); }
     bool IsVisible() const;
-    // Waits `waitTime` seconds of game time, then Show().
-    Platform::Routine WaitToShow(float waitTime);
+    // Starts a routine that waits `waitTime` seconds of game time, then Show(); returns its handle.
+    Platform::RoutineHandle WaitToShow(float waitTime);
 
     void Awake() override;
     void VisitFields(Platform::FieldVisitor& visitor) override;
@@ -34,6 +34,7 @@ protected:
     void StopOnHost(Platform::RoutineHandle& handle);
 
 private:
+    static Platform::Routine IeWaitToShow(Platform::Ref<BaseUI> self, float waitTime);
     Platform::Behaviour* RoutineHost();
     void FindElement();
 };

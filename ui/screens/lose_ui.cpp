@@ -12,12 +12,7 @@ LoseUI::LoseUI() {
 
 void LoseUI::SetInfo() {
     std::erase_if(crtShow, [](const Platform::RoutineHandle& h) { return !h.IsRunning(); });
-    crtShow.push_back(StartOnHost(IeShow(Platform::Ref<LoseUI>(this), waitShow)));
-}
-
-Platform::Routine LoseUI::IeShow(Platform::Ref<LoseUI> self, float wait) {
-    co_await Platform::WaitForSeconds{wait};
-    if (LoseUI* ui = self.Get()) ui->Show();
+    crtShow.push_back(WaitToShow(waitShow));
 }
 
 void LoseUI::OnRetry() {

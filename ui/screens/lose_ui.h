@@ -23,7 +23,6 @@ public:
     void VisitFields(Platform::FieldVisitor& visitor) override;
 
 private:
-    static Platform::Routine IeShow(Platform::Ref<LoseUI> self, float wait);
     std::vector<Platform::RoutineHandle> crtShow;
 };
 
