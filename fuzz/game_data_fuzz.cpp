@@ -72,6 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fuzz::ExpectNoError(harness, capture);
     Fuzz::ExpectPlainJson(harness, text);
     FUZZ_CHECK(harness, Finite(target), "an accepted file holds a number that is not finite");
+    FUZZ_CHECK(harness, target.heroDatas.heroDatas.size() == 5 && target.enemyDatas.enemyDatas.size() == 2,
+               "an accepted file lacks a row for some kind");
+    FUZZ_CHECK(harness, !target.gameConfig.heroDieMats.empty() && target.gameConfig.heroDieMats[0].IsLoaded(),
+               "an accepted file has no death material");
     for (const auto& mat : target.gameConfig.heroDieMats)
         FUZZ_CHECK(harness, mat.IsLoaded() || mat.Name().empty(), "an accepted material name did not load");
     return 0;

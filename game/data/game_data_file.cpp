@@ -145,6 +145,30 @@ bool Resolve(GameData& data, const FieldReader& reader, std::string& error, bool
     return true;
 }
 
+// What every level needs of the data beyond the shape of its fields: a row for each kind (rows are found by
+// position) and a material for the dead.
+bool CheckComplete(const GameData& data, std::string& error) {
+    const std::size_t heroRows = data.heroDatas.heroDatas.size();
+    if (heroRows != 5) {
+        error = "/heroDatas/heroDatas: expected 5 rows (Barbarian to Assasin, in that order), found " +
+                std::to_string(heroRows);
+        return false;
+    }
+    const std::size_t enemyRows = data.enemyDatas.enemyDatas.size();
+    if (enemyRows != 2) {
+        error =
+            "/enemyDatas/enemyDatas: expected 2 rows (Swordman, Archer), found " + std::to_string(enemyRows);
+        return false;
+    }
+    if (data.gameConfig.heroDieMats.empty() || !data.gameConfig.heroDieMats.front().IsLoaded()) {
+        error = data.gameConfig.heroDieMats.empty()
+                    ? "/gameConfig/heroDieMats: expected at least one material, found none"
+                    : "/gameConfig/heroDieMats/0: expected a material, found null";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool GameDataFile::Parse(std::string_view text, std::string_view file, GameData& out, std::string& error) {
@@ -165,6 +189,10 @@ bool GameDataFile::Parse(std::string_view text, std::string_view file, GameData&
     FieldReader reader;
     if (!reader.Read(Platform::MakeFieldRef(read), doc, "")) {
         error = reader.GetProblem().Line(file);
+        return false;
+    }
+    if (!CheckComplete(read, problem)) {
+        error = std::string(file) + ": " + problem;
         return false;
     }
     if (!Resolve(read, reader, problem, logged)) {

@@ -1,7 +1,8 @@
 #pragma once
 // Reads the game data file (assets/data/game_data.json) through the declared fields of GameData, records
 // and lists included. Templates are written {"asset": "<template name>"} and materials
-// {"asset": "<material name>"}; enums may be written by name.
+// {"asset": "<material name>"}; enums may be written by name. Beyond the shape of its fields the file must
+// hold five hero rows and two enemy rows (found by position, kind - 1) and a first death material.
 //
 // A broken file gives one error line, "<file>: <JSON pointer>: expected <what>, found <what>" (text that is
 // not JSON: "<file>: line L, column C (byte B): <message>"; a material or template file that is itself

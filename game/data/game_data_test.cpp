@@ -88,6 +88,8 @@ TEST_F(GameDataFileTest, BrokenDataGivesOneLineAndLoadsNothing) {
         Json value;
         std::string line;
     };
+    Json fourRows = shipped["heroDatas"]["heroDatas"];
+    fourRows.erase(4);  // Assasin has none
     const Case cases[] = {
         {"text", "/gameConfig/BossHp", "lots",
          "game_data.json: /gameConfig/BossHp: expected a 32-bit integer, found \"lots\""},
@@ -109,6 +111,13 @@ TEST_F(GameDataFileTest, BrokenDataGivesOneLineAndLoadsNothing) {
         {"missing die material", "/gameConfig/heroDieMats/0", Json{{"asset", "nope"}},
          "game_data.json: /gameConfig/heroDieMats/0/asset: expected the name of a material under "
          "assets/materials, found \"nope\""},
+        {"a hero row short", "/heroDatas/heroDatas", fourRows,
+         "game_data.json: /heroDatas/heroDatas: expected 5 rows (Barbarian to Assasin, in that order), found "
+         "4"},
+        {"no death material", "/gameConfig/heroDieMats", Json::array(),
+         "game_data.json: /gameConfig/heroDieMats: expected at least one material, found none"},
+        {"death material null", "/gameConfig/heroDieMats/0", nullptr,
+         "game_data.json: /gameConfig/heroDieMats/0: expected a material, found null"},
         {"missing template", "/objectPooler/bullets/0", Json{{"asset", "no/such/arrow"}},
          "game_data.json: /objectPooler/bullets/0/asset: expected the name of a template under "
          "assets/templates, found \"no/such/arrow\""},
