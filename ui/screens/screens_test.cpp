@@ -305,19 +305,45 @@ TEST_F(ScreensTest, WithoutAGameTheScreensFallBackQuietly) {
     EXPECT_FALSE(ui->winUI->IsVisible());
 }
 
-// Touch targets: at least 48 dp on screen, so at least 144 canvas units whatever the phone's resolution.
-TEST_F(ScreensTest, EveryButtonIsAtLeast48Dp) {
+// On phones of several shapes, a phone being about 360 dp wide: every button is at least 48 dp on each side,
+// and every button and text lies inside the screen.
+TEST_F(ScreensTest, ButtonsAreAtLeast48DpAndEverythingStaysOnScreen) {
     ASSERT_NE(ui, nullptr);
+    ui->topPanel->SetInfo();
     ui->winUI->Show();
     ui->loseUI->Show();
     RunFor(0.5);
     std::vector<Button*> buttons;
     root->GetComponentsInChildren(buttons, true);
     ASSERT_EQ(buttons.size(), 5u);  // Next, Retry and the three boosters
-    for (Button* button : buttons) {
-        const Vector2 size = CanvasSize(button);
-        EXPECT_GE(size.x, UiMetrics::kMinTouchUnits) << button->GetSceneObject()->Name();
-        EXPECT_GE(size.y, UiMetrics::kMinTouchUnits) << button->GetSceneObject()->Name();
+    std::vector<Platform::Label*> labels;
+    root->GetComponentsInChildren(labels, true);
+    const struct {
+        int width, height;
+    } screens[] = {{1080, 1920}, {1080, 2400}, {720, 1600}, {1440, 3200}, {540, 960}, {1536, 2048}};
+    for (const auto& screen : screens) {
+        Platform::Screen::SetSize(screen.width, screen.height);
+        Frame();
+        const float pixelsPerDp = static_cast<float>(screen.width) / 360.0f;
+        const auto inside = [&](Platform::Component* element) {
+            Vector3 corners[4];
+            Platform::RectTransform::Require(element->GetSceneObject())->GetWorldCorners(corners);
+            return corners[0].x >= -0.5f && corners[0].y >= -0.5f &&
+                   corners[2].x <= static_cast<float>(screen.width) + 0.5f &&
+                   corners[2].y <= static_cast<float>(screen.height) + 0.5f;
+        };
+        for (Button* button : buttons) {
+            const std::string name = button->GetSceneObject()->Name() + " on " +
+                                     std::to_string(screen.width) + "x" + std::to_string(screen.height);
+            const Vector2 dp =
+                CanvasSize(button) * root->GetComponent<Platform::Canvas>()->ScaleFactor() / pixelsPerDp;
+            EXPECT_GE(dp.x, UiMetrics::kMinTouchDp) << name;
+            EXPECT_GE(dp.y, UiMetrics::kMinTouchDp) << name;
+            EXPECT_TRUE(inside(button)) << name;
+        }
+        for (Platform::Label* label : labels)
+            EXPECT_TRUE(inside(label))
+                << label->GetSceneObject()->Name() << " on " << screen.width << "x" << screen.height;
     }
 }
 
