@@ -151,6 +151,20 @@ TEST_F(HeroFixture, AiChangesOnlyToItsThreeStates) {
     EXPECT_FALSE(hero->Finder()->canMove);
 }
 
+TEST_F(HeroFixture, RestoreBoosterHealsTheLivingOnly) {
+    data.gameConfig.HpReagain = 25;
+    Hero* living = MakeHero(HeroType::Barbarian, {-2, 0, 0});  // 30 hit points
+    Hero* dead = MakeHero(HeroType::Sword, {2, 0, 0});
+    engine.Frame(kStep);
+    living->SetInfo();
+    dead->SetInfo();
+    dead->TakeDame(1000);
+    for (BoosterType type : {BoosterType::RestoreHp, BoosterType::PowerUp, BoosterType::Fireball})
+        EventManager::Instance().Raise(UsedBoosterEvent(type));
+    EXPECT_EQ(living->Hp, 55);
+    EXPECT_EQ(dead->Hp, 0);
+}
+
 TEST_F(HeroFixture, HitPointsAreCappedByTheNextHit) {
     Hero* hero = MakeHero(HeroType::Barbarian, {0, 0, 0});
     engine.Frame(kStep);
