@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "core/components/core_components.h"
+#include "game/components/game_components.h"
+#include "game/data/game_data_file.h"
+#include "mechanics/booster/fire_ball.h"
+#include "platform/assets/project_settings.h"
 #include "platform/assets/resources.h"
 #include "platform/fx/particle_system.h"
 #include "platform/log/log.h"
@@ -77,6 +81,25 @@ TEST_F(EffectTemplatesTest, TheCelebrationPlaysItsBurstsOnlyWhenAsked) {
         EXPECT_FALSE(win->playOnAwake);
         EXPECT_FALSE(win->looping);
     }
+}
+
+// The game's data hands each type its own template, so every effect goes back to the pool it came from.
+TEST_F(EffectTemplatesTest, TheShippedSpawnerListsPutEachEffectAtTheIndexOfItsType) {
+    RegisterGameComponents();
+    ASSERT_TRUE(ProjectSettings::Load());  // the layer names the unit templates use
+    GameData data;
+    ASSERT_TRUE(GameDataFile::Load(GameDataFile::DefaultAsset, data));
+    const ObjectPooler& pooler = data.objectPooler;
+    ASSERT_GE(pooler.effects.size(), 8u);
+    EXPECT_FALSE(pooler.effects[0]);
+    for (std::size_t i = 1; i < 8; ++i) {
+        ASSERT_TRUE(pooler.effects[i]) << i;
+        const Effect* effect = pooler.effects[i]->GetComponent<Effect>();
+        ASSERT_NE(effect, nullptr) << i;
+        EXPECT_EQ(static_cast<std::size_t>(effect->effectType), i);
+    }
+    ASSERT_TRUE(pooler.fireballPrefab);
+    EXPECT_NE(pooler.fireballPrefab->GetComponent<FireBall>(), nullptr);
 }
 
 }  // namespace
