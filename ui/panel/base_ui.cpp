@@ -32,7 +32,9 @@ void BaseUI::Hide() {
 }
 
 bool BaseUI::IsVisible() const {
-    const Platform::UiPanel* panel = uiElement.Get();
+    // A panel whose object started inactive has not woken yet: its element is still to be found.
+    const Platform::UiPanel* panel =
+        uiElement.IsUnset() ? GetComponent<Platform::UiPanel>() : uiElement.Get();
     return panel != nullptr && panel->IsVisible();
 }
 
