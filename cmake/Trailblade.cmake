@@ -10,6 +10,11 @@ if(TB_SANITIZE)
   target_compile_options(tb_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                               -fno-sanitize-recover=undefined)
   target_link_options(tb_options INTERFACE -fsanitize=address,undefined)
+  if(TB_FUZZ)
+    # clang 14 cannot emit the function-type check beside libFuzzer's coverage ("Cannot represent a difference
+    # across sections"); the fuzz preset goes without it.
+    target_compile_options(tb_options INTERFACE -fno-sanitize=function)
+  endif()
 endif()
 target_include_directories(tb_options INTERFACE ${CMAKE_SOURCE_DIR})
 

@@ -21,8 +21,12 @@ jobs=${TB_FUZZ_JOBS:-$(( cores > 1 ? cores / 2 : 1 ))}
 max_len=${TB_FUZZ_MAX_LEN:-16384}
 
 tools/install-deps.sh
-cmake --preset fuzz -B "$build" >/dev/null
-cmake --build "$build" --target fuzz_all -j "$cores" >/dev/null
+mkdir -p "$build"
+if ! { cmake --preset fuzz -B "$build" && cmake --build "$build" --target fuzz_all -j "$cores"; } >"$build/fuzz-build.log" 2>&1; then
+  grep -E "error|Error|FAILED" "$build/fuzz-build.log" | head -20 >&2
+  echo "fuzz.sh: the fuzz build failed (all of it in $build/fuzz-build.log)" >&2
+  exit 1
+fi
 
 harnesses=("$@")
 if [ ${#harnesses[@]} -eq 0 ]; then
@@ -69,8 +73,10 @@ for h in "${harnesses[@]}"; do
     -timeout=10 -rss_limit_mb=4096 -max_len="$max_len" -artifact_prefix="$artifacts/" "$corpus" >"$log" 2>&1 || true
   execs=$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#')
   execs=${execs:-0}
+  cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
 
   declare -A seen=()
+  causes=()
   findings=0
   saved=0
   for artifact in "$artifacts"/crash-* "$artifacts"/timeout-* "$artifacts"/oom-* "$artifacts"/leak-*; do
@@ -79,6 +85,7 @@ for h in "${harnesses[@]}"; do
     cause=$(signature "$binary" "$artifact")
     [ -z "${seen[$cause]:-}" ] || continue
     seen[$cause]=1
+    causes+=("$cause")
     name=$(sha1sum "$artifact" | cut -c1-16)
     kind=$(basename "$artifact" | cut -d- -f1)
     target=fuzz/regressions/$h/$kind-$name
@@ -89,7 +96,7 @@ for h in "${harnesses[@]}"; do
     echo "   $kind: $cause  ($target)"
   done
   unset seen
-  line="$h: $execs executions, $findings failing inputs, ${saved} new distinct findings saved"
+  line="$h: $execs executions, coverage ${cov:-0} edges, $findings failing inputs, ${#causes[@]} distinct causes, $saved newly saved"
   echo "== $line"
   summary+=("$line")
 done
