@@ -26,12 +26,14 @@ void Effect::DestroyFx() {
     if (countingDown) return;
     countingDown = true;
     deadline = Platform::Time::Now() + static_cast<double>(time);
+    startFrame = Platform::Time::FrameCount();
 }
 
 void Effect::Update() {
     // Like a routine's wait: never ends in the frame it began, ends in the first frame at or past the
     // deadline.
-    if (!countingDown || Platform::Time::Now() < deadline) return;
+    if (!countingDown || Platform::Time::Now() < deadline || Platform::Time::FrameCount() == startFrame)
+        return;
     countingDown = false;
     ReturnToPool();
 }

@@ -8,6 +8,8 @@
 // The countdown is a deadline checked each frame rather than a routine: reusing an effect then allocates
 // nothing.
 
+#include <cstdint>
+
 #include "game/vocabulary/effect_type.h"
 #include "platform/scene/engine.h"
 
@@ -33,7 +35,8 @@ private:
     // Hands the object back through the spawner; with no game data published it just goes out.
     void ReturnToPool();
 
-    double deadline = 0.0;  // scaled seconds (Time::Now) at which the countdown ends
+    double deadline = 0.0;        // scaled seconds (Time::Now) at which the countdown ends
+    std::int64_t startFrame = 0;  // the frame it began in, in which it never ends
     bool countingDown = false;
 };
 

@@ -108,6 +108,23 @@ TEST_F(EffectTest, WithoutIsDestroyAnEffectStaysUntilDestroyFx) {
     EXPECT_NEAR(RunUntil([&] { return !object->ActiveSelf(); }, 2.0f) - asked, 0.5, Step + 1e-6);
 }
 
+// Spawned before the effect's own Update in a frame (here from a Start), a lifetime of 0 still shows a frame.
+TEST_F(EffectTest, AZeroLifetimeEndsInTheNextFrameNotTheOneItBeganIn) {
+    struct SpawnOnStart : Behaviour {
+        ObjectPooler* pooler = nullptr;
+        Effect* spawned = nullptr;
+        void Start() override { spawned = pooler->SpawnEffect(EffectType::Blood, Vector3(0.0f), nullptr); }
+    };
+    pooler.effects[4]->GetComponent<Effect>()->time = 0.0f;
+    auto* spawner = engine.CreateObject("spawner")->AddComponent<SpawnOnStart>();
+    spawner->pooler = &pooler;
+    engine.Frame(Step);
+    ASSERT_NE(spawner->spawned, nullptr);
+    EXPECT_TRUE(spawner->spawned->GetSceneObject()->ActiveSelf());
+    engine.Frame(Step);
+    EXPECT_FALSE(spawner->spawned->GetSceneObject()->ActiveSelf());
+}
+
 TEST_F(EffectTest, WithNoGameDataAnEffectJustGoesOutWithOneWarning) {
     Effect* blood = pooler.SpawnEffect(EffectType::Blood, Vector3(0.0f), nullptr);
     GameData::SetCurrent(nullptr);
