@@ -4,6 +4,8 @@
 
 #include "game/data/game_data.h"
 #include "game/vocabulary/game_tags.h"
+#include "platform/camera/virtual_camera.h"
+#include "platform/tween/tweens.h"
 #include "units/enemy/enemy.h"
 #include "units/hero/hero.h"
 
@@ -50,11 +52,25 @@ void FireBall::SetInfo() {
 void FireBall::OnTriggerEnter(Platform::Collider* other) {
     if (exploded || other == nullptr || other->GetSceneObject()->Name() != GameTags::Plane) return;
     exploded = true;
+    ShakeView();
     const Vector3 at = GetTransform()->Position();
     if (GameData* data = GameData::Current())
         data->objectPooler.SpawnEffect(EffectType::Aoe, at + Vector3(0.0f, BlastHeight, 0.0f), nullptr);
     TakeDamage();
     GetSceneObject()->GetEngine()->Destroy(GetSceneObject(), DestroyDelay);
+}
+
+void FireBall::ShakeView() {
+    // The pre-battle camera leads while a level plays (priority 11 over 10); the camera controller sits above
+    // this room, so it is found as the virtual camera of highest priority (ties: the first in the scene).
+    std::vector<Platform::VirtualCamera*> cameras;
+    GetSceneObject()->GetEngine()->FindObjectsOfType(cameras);
+    Platform::VirtualCamera* lead = nullptr;
+    for (Platform::VirtualCamera* camera : cameras)
+        if (camera->Enabled() && (lead == nullptr || camera->Priority() > lead->Priority())) lead = camera;
+    if (lead != nullptr)
+        Platform::Tweens::ShakeRotation(lead->GetTransform(), ShakeTime, Vector3(ShakeStrength), 100, 90.0f,
+                                        false);
 }
 
 void FireBall::TakeDamage() {

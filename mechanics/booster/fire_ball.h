@@ -1,8 +1,8 @@
 #pragma once
 // The sky fireball of the fireball booster. SetInfo() moves it, at its own height, over the living enemy
 // nearest the lead hero; the template's rigid body lets it fall. Touching the ground (the object named
-// "Plane") blasts once: the area effect, damage to every enemy its range sensor detects, and the fireball
-// gone 0.15 seconds later. Anything else it touches on the way down is ignored.
+// "Plane") blasts once: the view shakes, the area effect, damage to every enemy its range sensor detects, and
+// the fireball gone 0.15 seconds later. Anything else it touches on the way down is ignored.
 
 #include "platform/physics/collider.h"
 #include "platform/scene/engine.h"
@@ -15,6 +15,8 @@ public:
     static constexpr float NoTargetDistance = 10000.0f;  // enemies this far or further are never chosen
     static constexpr float BlastHeight = 1.0f / 7.0f;    // the area effect's lift above the blast point
     static constexpr float DestroyDelay = 0.15f;         // seconds from the blast to the fireball's end
+    static constexpr float ShakeTime = 0.15f;            // seconds
+    static constexpr float ShakeStrength = 1.2f;         // degrees per axis
 
     void SetInfo();
     void OnTriggerEnter(Platform::Collider* other) override;
@@ -27,6 +29,8 @@ public:
     Platform::Ref<Platform::RangeSensor> rangeSensor;  // editor data: the blast area
 
 private:
+    void ShakeView();
+
     bool exploded = false;
 };
 

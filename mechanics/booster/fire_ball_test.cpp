@@ -7,10 +7,12 @@
 #include "game/data/game_data.h"
 #include "mechanics/booster/booster_mechanics_components.h"
 #include "platform/assets/resources.h"
+#include "platform/camera/virtual_camera.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/tween/tween_manager.h"
 #include "ui/effects/effect.h"
 #include "ui/effects/effects_components.h"
 #include "units/enemy/enemy.h"
@@ -113,6 +115,10 @@ TEST_F(FireBallTest, OnlyTheGroundSetsItOffOnceDamagingWhatItsSensorSeesThenItIs
     Enemy* near = AddEnemy({1, 0.4f, 0}, 100);
     Enemy* beside = AddEnemy({2, 0.4f, 1}, 100);
     Enemy* far = AddEnemy({9, 0.4f, 0}, 100);
+    SceneObject* overview = engine.CreateObject("Overview");
+    overview->AddComponent<VirtualCamera>()->SetPriority(10);
+    SceneObject* preBattle = engine.CreateObject("PreBattle");
+    preBattle->AddComponent<VirtualCamera>()->SetPriority(11);
     fireBall->GetSceneObject()->AddComponent<SphereCollider>()->SetTrigger(true);
     fireBall->GetSceneObject()->AddComponent<Rigidbody>();
     fireBall->SetInfo();
@@ -126,6 +132,8 @@ TEST_F(FireBallTest, OnlyTheGroundSetsItOffOnceDamagingWhatItsSensorSeesThenItIs
     }
     ASSERT_TRUE(fireBall->HasExploded());
     EXPECT_LT(blastHeight, 1.0f);  // the rock on the way set nothing off
+    EXPECT_EQ(engine.Service<TweenManager>().Kill(overview->GetTransform()), 0);
+    EXPECT_EQ(engine.Service<TweenManager>().Kill(preBattle->GetTransform()), 1);  // the leading view shakes
     EXPECT_EQ(near->Hp, 70);
     EXPECT_EQ(beside->Hp, 70);
     EXPECT_EQ(far->Hp, 100);
