@@ -409,6 +409,18 @@ TEST_F(StrokeField, ThePowerUpBoosterReachesEveryHeroStillInTheSquad) {
     EXPECT_TRUE(heroes[2]->IsPowerUp);
 }
 
+TEST_F(StrokeField, ADestroyedControllerHearsNoMoreFingersOrDeaths) {
+    Squad({HeroType::Barbarian});
+    Platform::LogCapture log;
+    Destroy(input->GetSceneObject());
+    Frame();
+    WorldStroke({{0, Ground, 0}, {1, Ground, 0}});
+    EventManager::Instance().Raise(HeroDieEvent(HeroType::Barbarian));
+    EXPECT_TRUE(heroes[0]->orders.empty());
+    EXPECT_FALSE(log.Contains(Platform::LogLevel::Info, "Game Over!"));
+    EXPECT_EQ(game->gameState, GameState::InGame);
+}
+
 TEST(DotTemplate, TheShippedMarkerLoadsAndStaysOutOfRayCasts) {
     RegisterGameComponents();
     Platform::Engine engine;
