@@ -114,6 +114,7 @@ TEST_F(ObjectPoolerTest, ClonesAreTopLevelAtThePositionWithTheIdentityRotationOr
 TEST_F(ObjectPoolerTest, BadSlotsSayOneLineAndMakeNothing) {
     pooler.effects.resize(5);  // ends at Blood
     pooler.bullets[2] = engine.CreateTemplateObject("bare arrow");
+    pooler.effects[3] = engine.CreateTemplateObject("bare glow");
     pooler.fireballDragonPrefab = nullptr;
     struct Case {
         const char* what;
@@ -128,6 +129,9 @@ TEST_F(ObjectPoolerTest, BadSlotsSayOneLineAndMakeNothing) {
         {"effect past the end",
          [&](ObjectPooler& p) { return p.SpawnEffect(EffectType::Explosive, at, nullptr) != nullptr; },
          "ObjectPooler: /effects/7: expected a template, found the end of the list (5 elements)"},
+        {"effect without its component",
+         [&](ObjectPooler& p) { return p.SpawnEffect(EffectType::PowerUp, at, nullptr) != nullptr; },
+         "ObjectPooler: template 'bare glow': expected an Effect component, found none"},
         {"bullet None",
          [&](ObjectPooler& p) { return p.SpawnBullet<TestBullet>(BulletType::None, at, nullptr) != nullptr; },
          "ObjectPooler: /bullets/0: expected a template, found none"},
