@@ -202,8 +202,9 @@ bool Hero::IsRangeTarget() {
     const std::vector<Platform::SceneObject*>& found = atkSensor->Detected();
     Enemy* weakest = nullptr;
     for (Platform::SceneObject* o : found) {
+        // A dead enemy's shape normally leaves the sensor with its ragdoll; one that lingers is no target.
         Enemy* e = o->GetComponent<Enemy>();
-        if (e != nullptr && (weakest == nullptr || e->Hp < weakest->Hp)) weakest = e;
+        if (e != nullptr && e->Hp > 0 && (weakest == nullptr || e->Hp < weakest->Hp)) weakest = e;
     }
     if (weakest == nullptr) return false;
     targetAtk = weakest;

@@ -13,6 +13,8 @@
 #include "platform/log/log.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_source.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
 #include "platform/scene/engine.h"
 #include "units/ai/pet_ai_behaviour.h"
 #include "units/boss/boss.h"
@@ -163,6 +165,44 @@ TEST_F(HeroFixture, RestoreBoosterHealsTheLivingOnly) {
         EventManager::Instance().Raise(UsedBoosterEvent(type));
     EXPECT_EQ(living->Hp, 55);
     EXPECT_EQ(dead->Hp, 0);
+}
+
+// The attack clip's events are played by hand here: the hit (TakeDamageTarget) and the end (atkComplete).
+TEST_F(HeroFixture, AttacksTheWeakestEnemyInRangeUntilNoneIsLeft) {
+    auto enemyAt = [&](const char* name, const Platform::Vector3& at, int hp) {
+        Platform::SceneObject* o = engine.CreateObject(name, level->GetTransform());
+        o->GetTransform()->SetPosition(at);
+        o->AddComponent<Platform::Rigidbody>()->SetKinematic(true);
+        o->AddComponent<Platform::SphereCollider>()->SetRadius(0.3f);
+        Enemy* e = o->AddComponent<Enemy>();
+        e->enemyType = EnemyType::Swordman;
+        engine.Frame(kStep);  // Start sets it up from its row
+        e->Hp = hp;
+        return e;
+    };
+    Enemy* strong = enemyAt("strong", {0.6f, 0, 0}, 40);
+    Enemy* weak = enemyAt("weak", {0, 0, 0.9f}, 25);
+    Enemy* alsoWeak = enemyAt("alsoWeak", {-1.1f, 0, 0}, 25);  // as weak, listed after (further)
+    Hero* hero = MakeHero(HeroType::Sword, {0, 0, 0});         // ATK 20, range 1.5
+    auto* sensor = hero->GetSceneObject()->AddComponent<Platform::RangeSensor>();
+    sensor->RequireComponent<Enemy>();
+    hero->atkSensor = sensor;
+    engine.Frame(kStep);
+    hero->SetInfo();
+    ASSERT_GT(RunUntil([&] { return hero->AiBehaviour()->GetCurrentState() == AiState::Attack; }, 30), 0);
+    EXPECT_EQ(hero->targetAtk.Get(), weak);
+
+    std::vector<Enemy*> hits;
+    for (int blow = 0; blow < 12 && hero->AiBehaviour()->GetCurrentState() == AiState::Attack; ++blow) {
+        hits.push_back(hero->targetAtk.Get());
+        hero->TakeDamageTarget();
+        hero->atkComplete.Invoke();
+        Run(0.3f);
+    }
+    // 25 -> 5 -> dead, the other 25 -> 5 -> dead, then 40 -> 20 -> dead: the weakest living one each time.
+    EXPECT_EQ(hits, (std::vector<Enemy*>{weak, weak, alsoWeak, alsoWeak, strong, strong}));
+    EXPECT_EQ(hero->AiBehaviour()->GetCurrentState(), AiState::Idle);
+    EXPECT_FALSE(hero->crtAtk);
 }
 
 TEST_F(HeroFixture, HitPointsAreCappedByTheNextHit) {
