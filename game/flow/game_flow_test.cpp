@@ -155,20 +155,26 @@ TEST_F(FlowTest, StartCreatesTheLevelOfTheStoredNumber) {
 TEST_F(FlowTest, NextRetryAndPreviousReplaceTheLevel) {
     MakeGame();
     Run(3);
+    enum class Action { Next, Retry, Previous };
     struct Step {
-        void (GameController::*action)();
+        Action action;
         int levelNumber;
         const char* levelName;
     };
-    for (const Step& s : std::vector<Step>{{&GameController::NextLevel, 1, "Three"},
-                                           {&GameController::NextLevel, 2, "Five"},
-                                           {&GameController::NextLevel, 3, "One"},  // wraps, number grows
-                                           {&GameController::LoadLevel, 3, "One"},
-                                           {&GameController::PreviousLevel, 2, "Five"}}) {
+    for (const Step& s : std::vector<Step>{{Action::Next, 1, "Three"},
+                                           {Action::Next, 2, "Five"},
+                                           {Action::Next, 3, "One"},  // wraps, the number grows
+                                           {Action::Retry, 3, "One"},
+                                           {Action::Previous, 2, "Five"}}) {
         SCOPED_TRACE(s.levelName);
         const Platform::Ref<LevelController> old = Level();
         game->gameState = GameState::PreGame;
-        (game->*s.action)();
+        if (s.action == Action::Next)
+            game->NextLevel();
+        else if (s.action == Action::Retry)
+            game->LoadLevel();
+        else
+            game->PreviousLevel();
         EXPECT_EQ(LevelNumber(), s.levelNumber);
         EXPECT_EQ(game->gameState, GameState::InGame);
         EXPECT_FALSE(game->LevelPlayable());
