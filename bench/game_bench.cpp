@@ -19,6 +19,7 @@
 #include "platform/assets/project_settings.h"
 #include "platform/assets/scene_manager.h"
 #include "platform/log/log.h"
+#include "platform/nav/nav_mesh.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/engine.h"
 #include "platform/time/time.h"
@@ -82,6 +83,21 @@ void BM_GameLevelLoad(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(game.engine.ObjectCount());
 }
 BENCHMARK(BM_GameLevelLoad)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The navmesh part of a load: building the mesh from the level copy's static colliders.
+void BM_GameLevelNavMesh(benchmark::State& state) {
+    Platform::LogCapture quiet;
+    Game game;
+    if (!game.ok) {
+        state.SkipWithError("the main scene did not load");
+        return;
+    }
+    game.Load(static_cast<int>(state.range(0)));
+    const Platform::SceneObject& root = *game.Battle()->levelController->GetSceneObject();
+    Platform::NavMesh& mesh = game.engine.Service<Platform::NavMesh>();
+    for (auto _ : state) benchmark::DoNotOptimize(mesh.Build(root));
+}
+BENCHMARK(BM_GameLevelNavMesh)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The squad walks between two points 6 units apart, ordered again as each hero arrives.
 void BM_GameLevelFrame(benchmark::State& state) {
