@@ -92,6 +92,8 @@ bool BattleController::CreateLevel() {
     Log::Info("Create Level!");
     if (LevelController* present = levelController.Get())
         GetSceneObject()->GetEngine()->Destroy(present->GetSceneObject());
+    // The latest request makes the level: two requests before a copy is made make one copy, not two.
+    StopRoutine(crtCreateLevel);
     crtCreateLevel = StartRoutine(IeCreateLevel());
     return true;
 }

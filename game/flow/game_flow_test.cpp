@@ -186,6 +186,20 @@ TEST_F(FlowTest, NextRetryAndPreviousReplaceTheLevel) {
     }
 }
 
+// Two requests in one frame (two buttons, a retry and a next) leave one level in the scene, the last asked.
+TEST_F(FlowTest, TwoLoadsInOneFrameMakeOneLevel) {
+    MakeGame();
+    Run(3);
+    game->LoadLevel();
+    game->NextLevel();
+    Run(3);
+    std::vector<LevelController*> levels;
+    engine.FindObjectsOfType(levels);
+    ASSERT_EQ(levels.size(), 1u);
+    EXPECT_EQ(levels[0], Level());
+    EXPECT_EQ(LevelName(), "Three");
+}
+
 TEST_F(FlowTest, PreviousLevelAtZeroPlaysTheLastTemplate) {
     MakeGame();
     Run(3);
