@@ -21,7 +21,12 @@ void Boss::SetInfo() {
 void Boss::SetDie() {
     if (crtAtk) StopRoutine(crtAtk);
     StopAllRoutines();
-    if (centerTrans) SpawnEffect(static_cast<std::uint8_t>(EffectType::BossDie), centerTrans->Position());
+    if (centerTrans)
+        if (Platform::Transform* fx =
+                SpawnEffect(static_cast<std::uint8_t>(EffectType::BossDie), centerTrans->Position())) {
+            fx->SetLocalEulerAngles(Platform::Vector3(-90.0f, 0.0f, 0.0f));
+            fx->SetLocalScale(Platform::Vector3(1.0f));
+        }
     Nimbra::Core::Runtime::EventManager::EventManager::Instance().Raise(BossDieEvent());
     Platform::Destroy(GetSceneObject());
 }

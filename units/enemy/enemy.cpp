@@ -6,9 +6,11 @@
 #include "game/data/game_data.h"
 #include "game/vocabulary/animator_paramater.h"
 #include "game/vocabulary/enemy_die_event.h"
+#include "game/vocabulary/game_tags.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_object.h"
+#include "ui/effects/effect.h"
 #include "units/ragdoll/ragdoll_toggle.h"
 
 namespace Trailblade {
@@ -51,15 +53,20 @@ void Enemy::TakeDamage(int damage) {
         SetDie();
         return;
     }
-    if (centerTrans)
-        SpawnEffect(static_cast<std::uint8_t>(EffectType::Blood),
-                    centerTrans->Position() + Platform::Vector3(0.0f, 0.1f, -0.1f));
+    if (!centerTrans) return;
+    Platform::Transform* fx = SpawnEffect(static_cast<std::uint8_t>(EffectType::Blood),
+                                          centerTrans->Position() + Platform::Vector3(0.0f, 0.1f, -0.1f));
+    if (fx == nullptr) return;
+    fx->SetLocalScale(Platform::Vector3(0.3f));
+    if (GetSceneObject()->Name() == GameTags::Boss) fx->SetLocalScale(fx->LocalScale() * 1.2f);
 }
 
 void Enemy::SetDie() {
     if (centerTrans)
-        SpawnEffect(static_cast<std::uint8_t>(EffectType::HeroDie),
-                    centerTrans->Position() + Platform::Vector3(0.0f, 0.2f, 0.0f));
+        if (Platform::Transform* fx =
+                SpawnEffect(static_cast<std::uint8_t>(EffectType::HeroDie),
+                            centerTrans->Position() + Platform::Vector3(0.0f, 0.2f, 0.0f)))
+            fx->SetLocalEulerAngles(Platform::Vector3(-90.0f, 0.0f, 0.0f));
     if (Finder) {
         Finder->canMove = false;
         Finder->canSearch = false;
@@ -103,9 +110,12 @@ void Enemy::SetMateriaDie() {
         }
 }
 
-void Enemy::SpawnEffect(std::uint8_t type, const Platform::Vector3& at) const {
-    if (GameData* data = GameData::Current())
-        data->objectPooler.SpawnEffect(static_cast<EffectType>(type), at, nullptr);
+Platform::Transform* Enemy::SpawnEffect(std::uint8_t type, const Platform::Vector3& at) const {
+    GameData* data = GameData::Current();
+    Effect* effect = data != nullptr
+                         ? data->objectPooler.SpawnEffect(static_cast<EffectType>(type), at, nullptr)
+                         : nullptr;
+    return effect != nullptr ? effect->GetTransform() : nullptr;
 }
 
 void Enemy::VisitFields(Platform::FieldVisitor& v) {

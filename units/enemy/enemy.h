@@ -58,7 +58,8 @@ public:
 protected:
     // After every hit that changed Hp (the boss shows it on its bar).
     virtual void OnHpChanged() {}
-    void SpawnEffect(std::uint8_t type, const Platform::Vector3& at) const;
+    // The effect of `type` from the pools at `at`; its transform, or null when there is none.
+    Platform::Transform* SpawnEffect(std::uint8_t type, const Platform::Vector3& at) const;
 
 private:
     bool listening = false;

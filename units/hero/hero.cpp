@@ -14,6 +14,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
 #include "platform/tween/tweens.h"
+#include "ui/effects/effect.h"
 #include "units/ai/pet_ai_behaviour.h"
 #include "units/attack/hero_attack_event.h"
 #include "units/enemy/enemy.h"
@@ -112,8 +113,10 @@ void Hero::TakeDame(int hp) {
         return;
     }
     if (centerTrans)
-        SpawnEffect(static_cast<std::uint8_t>(EffectType::Blood),
-                    centerTrans->Position() + Platform::Vector3(0.0f, 0.1f, -0.1f));
+        if (Platform::Transform* fx =
+                SpawnEffect(static_cast<std::uint8_t>(EffectType::Blood),
+                            centerTrans->Position() + Platform::Vector3(0.0f, 0.1f, -0.1f)))
+            fx->SetLocalScale(Platform::Vector3(0.3f));
 }
 
 void Hero::SetDie() {
@@ -121,8 +124,10 @@ void Hero::SetDie() {
     isDead = true;
     if (paticleTrail) paticleTrail->Stop(true, Platform::ParticleStopBehavior::StopEmittingAndClear);
     if (centerTrans)
-        SpawnEffect(static_cast<std::uint8_t>(EffectType::HeroDie),
-                    centerTrans->Position() + Platform::Vector3(0.0f, 0.2f, 0.0f));
+        if (Platform::Transform* fx =
+                SpawnEffect(static_cast<std::uint8_t>(EffectType::HeroDie),
+                            centerTrans->Position() + Platform::Vector3(0.0f, 0.2f, 0.0f)))
+            fx->SetLocalEulerAngles(Platform::Vector3(-90.0f, 0.0f, 0.0f));
     if (listening) EventManager::Instance().RemoveListener(this, &Hero::UsedBoosterCallback);
     listening = false;
     atkComplete.Remove(atkCompleteId);
@@ -306,9 +311,12 @@ void Hero::SetMaterials(const Platform::AssetRef<Platform::Material>& material) 
     if (skinMeshRender) skinMeshRender->SetMaterial(material);
 }
 
-void Hero::SpawnEffect(std::uint8_t type, const Platform::Vector3& at) const {
-    if (GameData* data = GameData::Current())
-        data->objectPooler.SpawnEffect(static_cast<EffectType>(type), at, nullptr);
+Platform::Transform* Hero::SpawnEffect(std::uint8_t type, const Platform::Vector3& at) const {
+    GameData* data = GameData::Current();
+    Effect* effect = data != nullptr
+                         ? data->objectPooler.SpawnEffect(static_cast<EffectType>(type), at, nullptr)
+                         : nullptr;
+    return effect != nullptr ? effect->GetTransform() : nullptr;
 }
 
 void Hero::VisitFields(Platform::FieldVisitor& v) {

@@ -111,7 +111,8 @@ public:
 private:
     Platform::Routine IeAtk();
     Platform::Routine IeWin();
-    void SpawnEffect(std::uint8_t type, const Platform::Vector3& at) const;
+    // The effect of `type` from the pools at `at`; its transform, or null when there is none.
+    Platform::Transform* SpawnEffect(std::uint8_t type, const Platform::Vector3& at) const;
     void EndPowerUp();
 
     std::unique_ptr<AIBehaviour> aiBehaviour;
