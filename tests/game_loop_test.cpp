@@ -184,6 +184,7 @@ TEST_F(GameLoopTest, TheWholeLoop) {
     EXPECT_FALSE(win->IsVisible());
 
     // The heroes die one by one: only the last death loses the level, once.
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error).front();
     log.Clear();
     std::vector<Ref<Hero>> squad = input->heros;
     for (std::size_t i = 0; i < squad.size(); ++i) {
@@ -211,6 +212,8 @@ TEST_F(GameLoopTest, TheWholeLoop) {
     EXPECT_EQ(Level()->heros.size(), 3u);
     EXPECT_EQ(Game()->gameState, GameState::InGame);
     EXPECT_EQ(over.count, 1);
+    const std::vector<std::string> errors = log.Texts(LogLevel::Error);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 // Every shipped level loads without an error line, with its squad and its mechanisms switched on.
