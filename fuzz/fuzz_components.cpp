@@ -50,6 +50,8 @@ void FuzzProbe::VisitFields(Platform::FieldVisitor& v) {
     v.Field("targets", targets);
     v.Field("grid", grid);
     v.Field("points", points);
+    v.Field("record", record);
+    v.Field("records", records);
 }
 
 void RegisterAllComponents() {

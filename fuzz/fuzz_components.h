@@ -14,6 +14,18 @@ namespace Fuzz {
 
 enum class ProbeKind : std::int32_t { Low, Mid, High };
 
+// A row of data held by value, alone and in a list.
+struct ProbeRecord {
+    std::string label;
+    float weight = 0.0f;
+    std::vector<Platform::Vector3> path;
+    void VisitFields(Platform::FieldVisitor& v) {
+        v.Field("label", label);
+        v.Field("weight", weight);
+        v.Field("path", path);
+    }
+};
+
 class FuzzProbe : public Platform::Behaviour {
 public:
     FuzzProbe() { ++alive; }
@@ -41,6 +53,8 @@ public:
     std::vector<Platform::Ref<Platform::SceneObject>> targets;
     std::vector<std::vector<std::int32_t>> grid;
     std::vector<Platform::Vector3> points;
+    ProbeRecord record;
+    std::vector<ProbeRecord> records;
 
     static inline int alive = 0;  // probes not yet freed
 };

@@ -188,6 +188,11 @@ private:
                     Check(at + "/" + std::to_string(i), field.List().element(field.data, i));
                 break;
             }
+            case FieldKind::Record: {
+                FiniteCheck inner(harness, at);
+                field.VisitRecord(inner);
+                break;
+            }
             default:
                 break;
         }
