@@ -3,7 +3,8 @@
 #   game_start_test.sh TRAILBLADE WORK_DIR
 # - a broken assets/data/game_data.json: refused before the scene loads, one error line, exit status 2;
 # - --level N plays that level number and leaves the stored one; quitting saves the profile;
-# - SIGTERM (and SIGINT) during a run: the frame finishes, "---------------OnApplicationQuit", saved, exit 0.
+# - SIGTERM (and SIGINT) during a run: the frame finishes, "---------------OnApplicationQuit", saved, exit 0;
+# - killed outright (SIGKILL): nothing saved.
 set -euo pipefail
 program=$1
 work=$2
@@ -56,4 +57,16 @@ for signal in TERM INT; do
   grep -q 'quitting on a signal' "$work/signal.out" || fail "SIG$signal: the run did not say why it stopped"
   [ -f "$work/data/prefs.json" ] || fail "SIG$signal: the profile was not saved"
 done
-echo "game start: broken data refused, --level kept the stored number, SIGTERM and SIGINT saved and quit"
+# Killed outright: nothing is saved (the profile is written on pause and quit only).
+rm -f "$work/data/prefs.json"
+TRAILBLADE_DATA_DIR="$work/data" "$program" --headless --frames 10000000 >"$work/kill.out" 2>"$work/kill.err" &
+pid=$!
+for _ in $(seq 1 200); do
+  grep -q 'Create Level!' "$work/kill.out" 2>/dev/null && break
+  sleep 0.05
+done
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null || true
+[ ! -e "$work/data/prefs.json" ] || fail "a killed run saved the profile"
+
+echo "game start: broken data refused, --level kept the stored number, SIGTERM and SIGINT saved and quit, SIGKILL saved nothing"
