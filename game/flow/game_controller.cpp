@@ -88,6 +88,9 @@ void GameController::PreviousLevel() {
 
 void GameController::StartLoad() {
     levelPlayable = false;
+    // A sequence still waiting would ask its screen to show over the next level.
+    StopRoutine(crtWin);
+    StopRoutine(crtLose);
     crtLoadLevel = StartRoutine(IeLoadLevel());
 }
 

@@ -16,11 +16,14 @@
 #include "game/level/level_controller.h"
 #include "game/vocabulary/boss_die_event.h"
 #include "game/vocabulary/game_over_event.h"
+#include "platform/assets/resources.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/engine.h"
 #include "platform/time/time.h"
+#include "ui/screens/ui_main_manager.h"
+#include "ui/screens/win_ui.h"
 #include "units/hero/hero.h"
 
 namespace Trailblade {
@@ -241,6 +244,23 @@ TEST_F(FlowTest, WinAndLoseInOnePlayKeepTheFirst) {
     EXPECT_EQ(over.count, 1);
     ASSERT_EQ(outcomes.size(), 2u);
     EXPECT_FALSE(outcomes[1].won);
+}
+
+// A load during a sequence's wait ends the sequence: its screen is never asked for over the next level.
+TEST_F(FlowTest, ALoadEndsASequenceStillWaiting) {
+    ASSERT_NE(engine.Instantiate(Platform::Resources::Load("ui/InLevelUI")), nullptr);
+    MakeGame();
+    Run(3);
+    ASSERT_NE(UIMainManager::Instance(), nullptr);
+    WinUI* win = UIMainManager::Instance()->winUI.Get();
+    ASSERT_NE(win, nullptr);
+    game->SetWin();
+    RunSeconds(1.0f);
+    game->LoadLevel();
+    RunSeconds(6.0f);
+    EXPECT_FALSE(win->IsVisible());
+    EXPECT_EQ(game->gameState, GameState::InGame);
+    EXPECT_TRUE(game->LevelPlayable());
 }
 
 // Between a load request and the new level (two frames) nothing can be won or lost.
