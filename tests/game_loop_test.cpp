@@ -106,6 +106,19 @@ protected:
         runner.RunFrames(3);
     }
 
+    // A finger dragged through world points (two frames a point) and lifted, then a few frames more.
+    void Stroke(const std::vector<Vector3>& points) {
+        InputScript script;
+        script.WorldStroke(1, 0, points, 2);
+        Platform::Camera* camera = Platform::Camera::Main();
+        ASSERT_NE(camera, nullptr);
+        engine.Service<TouchInput>().Play(std::move(script), [camera](const Vector3& p) {
+            const Vector3 s = camera->WorldToScreenPoint(p);
+            return Vector2(s.x, s.y);
+        });
+        runner.RunFrames(static_cast<int>(points.size()) * 2 + 3);
+    }
+
     std::filesystem::path dir;
     Engine engine;
     HeadlessRunner runner{engine};
@@ -135,15 +148,7 @@ TEST_F(GameLoopTest, TheWholeLoop) {
     const Vector3 start = hero->GetTransform()->Position() + Vector3(1.0f, 0.0f, 2.0f);
     std::vector<Vector3> stroke;
     for (int i = 0; i < 8; ++i) stroke.push_back(start + Vector3(0.0f, 0.0f, 0.5f * static_cast<float>(i)));
-    InputScript script;
-    script.WorldStroke(1, 0, stroke, 2);
-    Platform::Camera* camera = Platform::Camera::Main();
-    ASSERT_NE(camera, nullptr);
-    engine.Service<TouchInput>().Play(std::move(script), [camera](const Vector3& p) {
-        const Vector3 s = camera->WorldToScreenPoint(p);
-        return Vector2(s.x, s.y);
-    });
-    runner.RunFrames(static_cast<int>(stroke.size()) * 2 + 3);
+    Stroke(stroke);
     ASSERT_EQ(input->Dots.size(), stroke.size());
     const Vector3 firstDot = input->Dots[0]->GetTransform()->Position();
     EXPECT_NEAR(firstDot.x, start.x, 0.05f);
@@ -182,6 +187,21 @@ TEST_F(GameLoopTest, TheWholeLoop) {
     EXPECT_EQ(Game()->gameState, GameState::InGame);
     RunSeconds(0.5f);
     EXPECT_FALSE(win->IsVisible());
+
+    // A long stroke lines the three up along its first dots, the lead at the first.
+    RunSeconds(2.5f);  // the camera settles on the new lead
+    const Vector3 ahead = input->heros[0]->GetTransform()->Position() + Vector3(-1.0f, 0.0f, 2.5f);
+    std::vector<Vector3> line;
+    for (int i = 0; i < 8; ++i) line.push_back(ahead + Vector3(0.5f * static_cast<float>(i), 0.0f, 0.0f));
+    Stroke(line);
+    ASSERT_EQ(input->Dots.size(), line.size());
+    for (std::size_t i = 0; i < input->heros.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Vector3 dot = input->Dots[i]->GetTransform()->Position();
+        const Vector3 destination = input->heros[i]->Finder()->destination;
+        EXPECT_NEAR(destination.x, dot.x, 1e-4f);
+        EXPECT_NEAR(destination.z, dot.z, 1e-4f);
+    }
 
     // The heroes die one by one: only the last death loses the level, once.
     EXPECT_TRUE(log.Texts(LogLevel::Error).empty()) << log.Texts(LogLevel::Error).front();
