@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Platform::Resources::SetRoot(Folder().CopyShippedAssets());
         Trailblade::RegisterGameComponents();
         Platform::ProjectSettings::Load();  // the layer names templates use
-        return new Platform::Engine();  // lives for the process: it holds the templates the files name
+        return new Platform::Engine();      // lives for the process: it holds the templates the files name
     }();
     (void)engine;
     const std::string_view text = Fuzz::Text(data, size);
