@@ -26,8 +26,8 @@ public:
     void GetAllHeroInit();
     void Setup();
 
-    // The Hero components of the direct children of `heroParent`, in order (null for a child without one).
-    // Works on a dormant template too, so a level can be checked before it is created.
+    // How many direct children of `heroParent` carry a Hero; `everyChildIsAHero` tells whether all do. Works
+    // on a dormant template too, so a level can be checked before it is created.
     static int CountHeroes(const LevelController& level, bool& everyChildIsAHero);
 
     Platform::Ref<Platform::SceneObject> heroParent;
