@@ -234,6 +234,13 @@ TEST_F(GameLoopTest, TheWholeLoop) {
     EXPECT_EQ(over.count, 1);
     const std::vector<std::string> errors = log.Texts(LogLevel::Error);
     EXPECT_TRUE(errors.empty()) << errors.front();
+
+    // Level 1 is stored only once the application pauses.
+    PlayerPrefs::Reload();
+    EXPECT_FALSE(PlayerPrefs::HasKey("g_l"));
+    engine.NotifyApplicationPause(true);
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("g_l", -1), 1);
 }
 
 // Every shipped level loads without an error line, with its squad and its mechanisms switched on.
