@@ -243,6 +243,19 @@ TEST_F(GameLoopTest, TheWholeLoop) {
     EXPECT_EQ(PlayerPrefs::GetInt("g_l", -1), 1);
 }
 
+// Loading the main scene again leaves nothing of the first behind: its level and level templates go too.
+TEST_F(GameLoopTest, ASecondLoadOfTheSceneLeavesNothingBehind) {
+    Start();
+    runner.RunFrames(3);
+    const std::size_t objects = engine.ObjectCount();
+    for (int i = 0; i < 2; ++i) {
+        Start();
+        runner.RunFrames(3);
+        ASSERT_NE(Level(), nullptr);
+        EXPECT_EQ(engine.ObjectCount(), objects) << i;
+    }
+}
+
 // Every shipped level loads without an error line, with its squad and its mechanisms switched on.
 TEST_F(GameLoopTest, EveryShippedLevelLoads) {
     Start();

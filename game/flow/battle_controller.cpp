@@ -40,6 +40,7 @@ void BattleController::Awake() {
             Log::Error(Platform::Resources::Label(file) + ": the level template '" + name + "' is missing");
         } else if (Platform::SceneObject* root = Platform::TemplateLoader::LoadTemplate(
                        *engine, text, Platform::Resources::Label(file), name)) {
+            readTemplates.emplace_back(root);
             level = root->GetComponent<LevelController>();
             if (level == nullptr)
                 Log::Error(Platform::Resources::Label(file) +
@@ -47,6 +48,13 @@ void BattleController::Awake() {
         }
         levels.emplace_back(level);
     }
+}
+
+void BattleController::OnDestroy() {
+    Platform::Engine* engine = GetSceneObject()->GetEngine();
+    for (const Platform::Ref<Platform::SceneObject>& root : readTemplates)
+        if (engine != nullptr && root) engine->Destroy(root.Get());
+    readTemplates.clear();
 }
 
 int BattleController::TemplateIndex(int levelNumber, int templateCount) {

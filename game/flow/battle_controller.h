@@ -23,6 +23,7 @@ public:
     static constexpr int MaxHeroes = 5;
 
     void Awake() override;
+    void OnDestroy() override;  // the templates it read go with it
     void VisitFields(Platform::FieldVisitor& v) override;
 
     // Logs "Create Level!", schedules the present level's destruction at the end of the frame and starts
@@ -43,6 +44,7 @@ public:
 private:
     Platform::Routine IeCreateLevel();
     Platform::RoutineHandle crtCreateLevel;
+    std::vector<Platform::Ref<Platform::SceneObject>> readTemplates;  // the dormant roots Awake made
 };
 
 }  // namespace Trailblade
