@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/log/log.h"
 #include "platform/scene/asset_ref.h"
 
 namespace Platform {
@@ -296,8 +297,13 @@ bool FieldReader::Read(const FieldRef& field, const Json& value, const std::stri
             const Json& name = *value.find("asset");
             if (!name.is_string() || name.get_ref<const std::string&>().empty())
                 return Fail(pointer + "/asset", "an asset name", JsonText::Describe(name));
-            if (!asset.Load(name.get_ref<const std::string&>()))
-                return Fail(pointer + "/asset", "the name of an existing asset", JsonText::Describe(name));
+            const std::uint64_t errorsBefore = Log::ErrorCount();
+            if (!asset.Load(name.get_ref<const std::string&>())) {
+                const bool first = !failed;
+                Fail(pointer + "/asset", "the name of an existing asset", JsonText::Describe(name));
+                if (first && Log::ErrorCount() != errorsBefore) problem.logged = true;
+                return false;
+            }
             return true;
         }
         case FieldKind::List: {

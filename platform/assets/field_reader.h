@@ -23,6 +23,8 @@ public:
         std::string pointer;  // JSON pointer of the offending value ("/" for the whole document)
         std::string expected;
         std::string found;
+        // The asset the value names is broken and its own loader logged the one line: callers add none.
+        bool logged = false;
         // "<file>: <pointer>: expected <expected>, found <found>"
         std::string Line(std::string_view file) const;
     };

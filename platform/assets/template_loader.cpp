@@ -103,6 +103,7 @@ void Builder::Abandon() {
     made.clear();
     if (loadingRoot != nullptr) loadingRoot->Reset();
     if (alreadyLogged) return;
+    if (internal.empty() && reader.GetProblem().logged) return;  // a broken asset file logged its line
     if (!internal.empty()) {
         Log::Error(file + ": cannot be loaded: " + internal);
     } else {

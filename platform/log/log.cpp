@@ -10,6 +10,7 @@ struct LogState {
     std::vector<LogSink*> sinks;
     int consoleMutes = 0;
     bool consoleEnabled = true;
+    std::uint64_t errors = 0;
 };
 
 LogState& State() {
@@ -41,8 +42,13 @@ void Log::Error(std::string_view text) {
     Write(LogLevel::Error, text);
 }
 
+std::uint64_t Log::ErrorCount() {
+    return State().errors;
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
+    if (level == LogLevel::Error) ++state.errors;
     if (state.consoleEnabled && state.consoleMutes == 0) {
         FILE* out = level == LogLevel::Info ? stdout : stderr;
         std::fprintf(out, "[%s] %.*s\n", ToString(level), static_cast<int>(text.size()), text.data());

@@ -2,6 +2,7 @@
 // The engine log: information, warning and error lines. Sinks receive every line; the console sink is
 // installed by default and tests swap in a capturing sink to assert exact texts.
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -28,6 +29,10 @@ public:
     static void AddSink(LogSink* sink);
     static void RemoveSink(LogSink* sink);
     static void SetConsoleEnabled(bool enabled);
+
+    // Error lines written so far: a caller compares two readings to learn whether a call it made logged its
+    // own error line (so that one fault gives one line).
+    static std::uint64_t ErrorCount();
 };
 
 // Captures lines for tests; while one is alive the console stays quiet unless `echo` is set.

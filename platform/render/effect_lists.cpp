@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/assets/json_text.h"
 #include "platform/fx/fx_system.h"
 #include "platform/fx/lightning_bolt.h"
 #include "platform/fx/particle_system.h"
+#include "platform/log/log.h"
 #include "platform/render/material.h"
 #include "platform/render/texture_names.h"
 
@@ -21,6 +23,8 @@ const EffectLists::Look& EffectLists::Resolve(const std::string& material) {
             look.textureId = m->TextureId();
             look.blend = m->additive ? BlendMode::Additive : BlendMode::Alpha;
             look.tint = m->color;
+        } else {
+            Log::Warning("Particles: no material " + JsonText::Quote(material) + " (drawn untextured)");
         }
     }
     return looks.emplace(material, look).first->second;

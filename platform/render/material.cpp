@@ -208,8 +208,7 @@ std::shared_ptr<const Material> AssetLoader<Material>::Load(std::string_view nam
             Log::Error(line);
             return nullptr;
         }
-        case Resources::PathStatus::Missing:
-            Log::Error(Resources::Label(path) + ": no such material");
+        case Resources::PathStatus::Missing:  // quiet: the caller names where the name came from
             return nullptr;
         case Resources::PathStatus::Found:
             break;

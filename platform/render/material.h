@@ -46,8 +46,9 @@ private:
     std::uint32_t textureId = 0;
 };
 
-// Loads `materials/<name>.json` once per run and shares it; a missing or broken file logs one error line
-// (file, JSON pointer, what was expected, what was found) and gives null.
+// Loads `materials/<name>.json` once per run and shares it. Null without a message when there is no such
+// file (the caller words it, naming where the name came from); a refused name or a broken file logs one error
+// line (file, JSON pointer, what was expected, what was found).
 template <>
 struct AssetLoader<Material> {
     static std::shared_ptr<const Material> Load(std::string_view name);

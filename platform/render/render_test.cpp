@@ -226,7 +226,6 @@ TEST_F(MaterialFiles, BadFilesLogOneLineAndLoadNothing) {
          "found "
          "3.5e+38"},
         {"number", "assets/materials/number.json: /: expected an object, found a number"},
-        {"missing", "assets/materials/missing.json: no such material"},
         {"../escape", "Material: refused name \"../escape\""},
     };
     for (const Case& c : cases) {
@@ -236,6 +235,11 @@ TEST_F(MaterialFiles, BadFilesLogOneLineAndLoadNothing) {
         EXPECT_FALSE(ref);
         EXPECT_EQ(capture.Texts(LogLevel::Error), std::vector<std::string>{c.line});
     }
+    // No such file: quiet, so that whoever named it gives the one line with the place it was named.
+    LogCapture capture;
+    AssetRef<Material> missing;
+    EXPECT_FALSE(missing.Load("missing"));
+    EXPECT_TRUE(capture.Lines().empty());
 }
 
 }  // namespace
@@ -332,6 +336,34 @@ namespace {
 
 // The room's components as a template file names them: every declared field loads, references and material
 // assets included, and a live copy draws and drives the camera.
+// One fault, one line: a template naming a material that does not exist gets the template's line (with the
+// place of the name), one naming a broken material file only that file's line.
+TEST_F(MaterialFiles, TemplatesNamingABadMaterialGiveOneLine) {
+    RegisterEngineComponents();
+    Engine engine;
+    Write("broken", R"({"color": [1, 0]})");
+    const auto text = [](const char* material) {
+        return std::string(
+                   R"({"components": [{"type": "MeshRenderer", "fields": {"materials": [{"asset": ")") +
+               material + R"("}]}}]})";
+    };
+    const std::pair<const char*, std::string> cases[] = {
+        {"no_such_material",
+         "t.json: /components/0/fields/materials/0/asset: expected the name of an existing asset, found "
+         "\"no_such_material\""},
+        {"broken",
+         "assets/materials/broken.json: /color: expected [r, g, b] or [r, g, b, a] numbers in 0..1, "
+         "or \"#rrggbb\" / \"#rrggbbaa\", found an array of 2"},
+    };
+    for (const auto& [material, line] : cases) {
+        LogCapture capture;
+        const std::size_t objects = engine.ObjectCount();
+        EXPECT_EQ(TemplateLoader::LoadTemplate(engine, text(material), "t.json", "T"), nullptr);
+        EXPECT_EQ(capture.Texts(LogLevel::Error), std::vector<std::string>{line}) << material;
+        EXPECT_EQ(engine.ObjectCount(), objects);
+    }
+}
+
 TEST(RenderTemplates, CameraRigAndRenderersLoadFromATemplate) {
     RegisterEngineComponents();
     Engine engine;
