@@ -1,5 +1,7 @@
 #include "game/flow/battle_controller.h"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "game/flow/game_controller.h"
@@ -10,6 +12,8 @@
 #include "platform/log/log.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/transform.h"
+#include "units/hero/hero.h"
 
 namespace Trailblade {
 
@@ -17,6 +21,12 @@ using Platform::Log;
 
 namespace {
 const Platform::WaitForEndOfFrame endOfFrame{};
+
+std::string KindName(HeroType type) {
+    for (const Platform::EnumName& entry : Platform::EnumNames<HeroType>::Get())
+        if (entry.value == static_cast<std::int64_t>(type)) return entry.name;
+    return std::to_string(static_cast<int>(type));
+}
 
 std::string LevelFile(const std::string& name) {
     return "levels/" + name + ".json";
@@ -89,6 +99,23 @@ bool BattleController::CheckLevel(int levelNumber, bool log) const {
             Log::Error(label + " cannot be created: it holds " + std::to_string(heroes) + " heroes" +
                        (everyChildIsAHero ? "" : " and a child of its hero parent that is no hero") +
                        ", a level needs 1 to " + std::to_string(MaxHeroes));
+        return false;
+    }
+    // One hero of each kind: deaths and the squad's bookkeeping find heroes by kind.
+    std::array<bool, 256> seen{};
+    for (const Platform::Transform* child : level->heroParent->GetTransform()->Children()) {
+        const Hero* hero = child->GetSceneObject()->GetComponent<Hero>();
+        const auto kind = static_cast<std::uint8_t>(hero->heroType);
+        if (hero->heroType != HeroType::None && !seen[kind]) {
+            seen[kind] = true;
+            continue;
+        }
+        if (log)
+            Log::Error(label + " cannot be created: " +
+                       (hero->heroType == HeroType::None
+                            ? "the hero '" + child->GetSceneObject()->Name() + "' has no kind"
+                            : "it holds two heroes of kind " + KindName(hero->heroType)) +
+                       ", a squad holds one hero of each kind");
         return false;
     }
     return true;

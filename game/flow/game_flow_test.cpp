@@ -80,6 +80,18 @@ protected:
         return level;
     }
 
+    static Hero* HeroAt(LevelController* level, int index) {
+        return level->heroParent->GetTransform()->GetChild(index)->GetSceneObject()->GetComponent<Hero>();
+    }
+    static LevelController* SameKind(LevelController* level) {
+        HeroAt(level, 2)->heroType = HeroAt(level, 0)->heroType;
+        return level;
+    }
+    static LevelController* NoKind(LevelController* level) {
+        HeroAt(level, 1)->heroType = HeroType::None;
+        return level;
+    }
+
     // The flow's three components on one object, with the given templates; the first frame has not run.
     void MakeGame(const std::vector<LevelController*>& templates) {
         GameManager::ProvideGameData(GameData{});
@@ -293,6 +305,14 @@ TEST_F(FlowTest, ABrokenLevelIsRefusedAndTheGameKeepsItsState) {
          "Level 1 (levels/level_1) cannot be created: it holds 0 heroes, a level needs 1 to 5"},
         {"six heroes", MakeLevel("Six", 6),
          "Level 1 (levels/level_1) cannot be created: it holds 6 heroes, a level needs 1 to 5"},
+        {"two of one kind", SameKind(MakeLevel("Twins", 3)),
+         "Level 1 (levels/level_1) cannot be created: it holds two heroes of kind Barbarian, a squad holds "
+         "one "
+         "hero of each kind"},
+        {"a hero of no kind", NoKind(MakeLevel("Nobody", 2)),
+         "Level 1 (levels/level_1) cannot be created: the hero 'Hero 1' has no kind, a squad holds one hero "
+         "of "
+         "each kind"},
         {"a child that is no hero", MakeLevel("Stray", 2, true),
          "Level 1 (levels/level_1) cannot be created: it holds 2 heroes and a child of its hero parent that "
          "is no hero, a level needs 1 to 5"},
