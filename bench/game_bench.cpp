@@ -3,6 +3,7 @@
 // walking back and forth between two points, with the heap allocations per frame in steady state.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -36,7 +37,7 @@ struct Game {
     Game() {
         RegisterGameComponents();
         Platform::ProjectSettings::Load();  // the layer names, as the program does
-        folder = std::filesystem::temp_directory_path() / "tb_game_bench";
+        folder = std::filesystem::temp_directory_path() / ("tb_game_bench_" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         Platform::PlayerPrefs::SetDirectory(folder);
         Platform::PlayerPrefs::DeleteAll();
@@ -47,7 +48,11 @@ struct Game {
         for (int i = 0; i < 4; ++i) engine.Frame(kStep);
         ok = ok && Battle() != nullptr && Battle()->levelController;
     }
-    ~Game() { Platform::PlayerPrefs::SetDirectory({}); }
+    ~Game() {
+        Platform::PlayerPrefs::SetDirectory({});
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
     BattleController* Battle() const {
         GameController* game = GameController::Instance();
         return game != nullptr ? game->battleController.Get() : nullptr;

@@ -4,6 +4,7 @@
 // level again. Touches go through the touch input service, buttons included.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -67,7 +68,10 @@ protected:
     void SetUp() override {
         RegisterGameComponents();
         Platform::ProjectSettings::Load();  // the layer names, as the program does
-        dir = std::filesystem::temp_directory_path() / "tb_game_loop_test";
+        // One folder per test and process: the suite runs tests in parallel, several builds at once.
+        dir = std::filesystem::temp_directory_path() /
+              ("tb_game_loop_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+               "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         PlayerPrefs::SetDirectory(dir);

@@ -2,6 +2,7 @@
 // templates are built here (heroes only), so each case shows one rule of loading, winning and losing.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -52,7 +53,8 @@ protected:
         RegisterGameComponents();
         Platform::Time::Reset();
         dir = std::filesystem::temp_directory_path() /
-              ("tb_flow_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("tb_flow_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));  // tests run in parallel, several builds at once
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         PlayerPrefs::SetDirectory(dir);
