@@ -1,6 +1,5 @@
 #include "game/flow/battle_controller.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -21,12 +20,6 @@ using Platform::Log;
 
 namespace {
 const Platform::WaitForEndOfFrame endOfFrame{};
-
-std::string KindName(HeroType type) {
-    for (const Platform::EnumName& entry : Platform::EnumNames<HeroType>::Get())
-        if (entry.value == static_cast<std::int64_t>(type)) return entry.name;
-    return std::to_string(static_cast<int>(type));
-}
 
 std::string LevelFile(const std::string& name) {
     return "levels/" + name + ".json";
@@ -101,21 +94,16 @@ bool BattleController::CheckLevel(int levelNumber, bool log) const {
                        ", a level needs 1 to " + std::to_string(MaxHeroes));
         return false;
     }
-    // One hero of each kind: deaths and the squad's bookkeeping find heroes by kind.
-    std::array<bool, 256> seen{};
+    // Every hero needs a kind: its stats row and its death event go by kind. Two heroes of one kind may
+    // share a level: they share the row, and a death event for the kind counts for both.
     for (const Platform::Transform* child : level->heroParent->GetTransform()->Children()) {
         const Hero* hero = child->GetSceneObject()->GetComponent<Hero>();
-        const auto kind = static_cast<std::uint8_t>(hero->heroType);
-        if (hero->heroType != HeroType::None && !seen[kind]) {
-            seen[kind] = true;
+        const auto kind = static_cast<int>(hero->heroType);
+        if (kind >= static_cast<int>(HeroType::Barbarian) && kind <= static_cast<int>(HeroType::Assasin))
             continue;
-        }
         if (log)
-            Log::Error(label + " cannot be created: " +
-                       (hero->heroType == HeroType::None
-                            ? "the hero '" + child->GetSceneObject()->Name() + "' has no kind"
-                            : "it holds two heroes of kind " + KindName(hero->heroType)) +
-                       ", a squad holds one hero of each kind");
+            Log::Error(label + " cannot be created: the hero '" + child->GetSceneObject()->Name() +
+                       "' has no kind, a hero needs one of the five kinds");
         return false;
     }
     return true;

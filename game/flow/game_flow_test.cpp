@@ -307,14 +307,9 @@ TEST_F(FlowTest, ABrokenLevelIsRefusedAndTheGameKeepsItsState) {
          "Level 1 (levels/level_1) cannot be created: it holds 0 heroes, a level needs 1 to 5"},
         {"six heroes", MakeLevel("Six", 6),
          "Level 1 (levels/level_1) cannot be created: it holds 6 heroes, a level needs 1 to 5"},
-        {"two of one kind", SameKind(MakeLevel("Twins", 3)),
-         "Level 1 (levels/level_1) cannot be created: it holds two heroes of kind Barbarian, a squad holds "
-         "one "
-         "hero of each kind"},
         {"a hero of no kind", NoKind(MakeLevel("Nobody", 2)),
-         "Level 1 (levels/level_1) cannot be created: the hero 'Hero 1' has no kind, a squad holds one hero "
-         "of "
-         "each kind"},
+         "Level 1 (levels/level_1) cannot be created: the hero 'Hero 1' has no kind, a hero needs one of the "
+         "five kinds"},
         {"a child that is no hero", MakeLevel("Stray", 2, true),
          "Level 1 (levels/level_1) cannot be created: it holds 2 heroes and a child of its hero parent that "
          "is no hero, a level needs 1 to 5"},
@@ -334,6 +329,14 @@ TEST_F(FlowTest, ABrokenLevelIsRefusedAndTheGameKeepsItsState) {
         EXPECT_EQ(Level(), before.Get());
         EXPECT_TRUE(before);
     }
+    // Two heroes of one kind share a level (and their stats row): not a broken level.
+    battle->levels[1] = SameKind(MakeLevel("Twins", 3));
+    game->gameState = GameState::PreGame;
+    LogCapture log;
+    game->NextLevel();
+    Run(3);
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+    EXPECT_EQ(LevelNumber(), 1);
 }
 
 // The profile is saved on pause and on quit, never on a level change; a resume saves nothing.
