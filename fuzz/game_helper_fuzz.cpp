@@ -26,8 +26,11 @@ struct Score {
     std::string name;
     int points = 0;
     bool operator==(const Score&) const = default;
+    void VisitFields(Platform::FieldVisitor& v) {
+        v.Field("name", name);
+        v.Field("points", points);
+    }
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Score, name, points)
 
 bool SameInt(const Json& element, int value) {
     if (element.is_number_unsigned())

@@ -185,8 +185,11 @@ struct Score {
     std::string name;
     int points = 0;
     bool operator==(const Score&) const = default;
+    void VisitFields(Platform::FieldVisitor& v) {
+        v.Field("name", name);
+        v.Field("points", points);
+    }
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Score, name, points)
 
 TEST(GameHelperTest, JsonListsTravelInAnItemsEnvelope) {
     const std::string text = GameHelper::ToJson(std::vector<int>{1, 2});
@@ -241,6 +244,23 @@ TEST(GameHelperTest, UnreadableJsonGivesOneErrorLineAndAnEmptyList) {
     EXPECT_EQ(GameHelper::FromJson<std::int64_t>(R"({"Items":[-9223372036854775808, 9223372036854775807]})"),
               (std::vector<std::int64_t>{INT64_MIN, INT64_MAX}));
     EXPECT_EQ(GameHelper::FromJson<double>(R"({"Items":[1e300, 2]})"), (std::vector<double>{1e300, 2.0}));
+
+    // Records with declared fields are held to the same rule, field by field.
+    const std::pair<const char*, std::string> records[] = {
+        {R"({"Items":[{"name":"ann","points":3.5}]})",
+         "/Items/0/points: expected a 32-bit integer, found 3.5"},
+        {R"({"Items":[{"name":"ann","points":1e19}]})",
+         "/Items/0/points: expected a 32-bit integer, found 1e+19"},
+        {R"({"Items":[{"name":"ann"},{"name":3}]})", "/Items/1/name: expected a string, found 3"},
+        {R"({"Items":[{"nmae":"ann"}]})",
+         "/Items/0/nmae: expected a field of this record (name, points), found \"nmae\""},
+    };
+    for (const auto& [text, problem] : records) {
+        LogCapture recordLog;
+        EXPECT_TRUE(GameHelper::FromJson<Score>(text).empty()) << text;
+        EXPECT_EQ(recordLog.Texts(LogLevel::Error),
+                  std::vector<std::string>{"GameHelper.FromJson: " + problem});
+    }
 }
 
 TEST(PairTest, KeyAndValue) {

@@ -1,7 +1,9 @@
 #pragma once
 // Mixing, remapping, suffix trimming and lists as JSON. Lists travel inside an envelope object whose one
-// member `Items` is the array: `{"Items":[1,2]}`. Elements are written as nlohmann-json writes their type
-// (records give their own to_json / from_json). Main thread only (the shared random generator).
+// member `Items` is the array: `{"Items":[1,2]}`. Records that declare their fields (`VisitFields`) are read
+// and written field by field, as the loaders do, so a mistyped field is refused like a mistyped element;
+// other types are written as nlohmann-json writes them (records with their own to_json / from_json).
+// Main thread only (the shared random generator).
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/assets/field_dump.h"
+#include "platform/assets/field_reader.h"
 #include "platform/assets/json_text.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"
@@ -54,7 +58,16 @@ public:
     template <class T>
     static std::string ToJson(const std::vector<T>& array, bool prettyPrint = false) {
         nlohmann::json envelope = nlohmann::json::object();
-        envelope["Items"] = array;
+        if constexpr (Platform::FieldRecord<T>) {
+            nlohmann::json items = nlohmann::json::array();
+            for (const T& element : array)
+                items.push_back(nlohmann::json::parse(
+                    Platform::FieldDump::DumpValue(Platform::MakeFieldRef(const_cast<T&>(element))), nullptr,
+                    false));
+            envelope["Items"] = std::move(items);
+        } else {
+            envelope["Items"] = array;
+        }
         return envelope.dump(prettyPrint ? 4 : -1);
     }
 
@@ -74,14 +87,29 @@ public:
         const auto items = envelope.find("Items");
         if (items == envelope.end() || items->is_null()) return {};
         if (!items->is_array()) return Refuse<T>("/Items: expected an array, found " + Describe(*items));
-        for (std::size_t i = 0; i < items->size(); ++i)
-            if (const std::string expected = Misfit<T>((*items)[i]); !expected.empty())
-                return Refuse<T>("/Items/" + std::to_string(i) + ": expected " + expected + ", found " +
-                                 Describe((*items)[i]));
-        try {
-            return items->get<std::vector<T>>();
-        } catch (const nlohmann::json::exception& e) {
-            return Refuse<T>(std::string("/Items: cannot read the list: ") + e.what());
+        if constexpr (Platform::FieldRecord<T>) {
+            std::vector<T> out(items->size());
+            Platform::FieldReader reader;
+            for (std::size_t i = 0; i < items->size(); ++i)
+                if (!reader.Read(Platform::MakeFieldRef(out[i]), (*items)[i],
+                                 "/Items/" + std::to_string(i))) {
+                    const auto& p = reader.GetProblem();
+                    return Refuse<T>(p.pointer + ": expected " + p.expected + ", found " + p.found);
+                }
+            if (!reader.references.empty())
+                return Refuse<T>(reader.references.front().pointer +
+                                 ": expected no reference to a scene object, found one");
+            return out;
+        } else {
+            for (std::size_t i = 0; i < items->size(); ++i)
+                if (const std::string expected = Misfit<T>((*items)[i]); !expected.empty())
+                    return Refuse<T>("/Items/" + std::to_string(i) + ": expected " + expected + ", found " +
+                                     Describe((*items)[i]));
+            try {
+                return items->get<std::vector<T>>();
+            } catch (const nlohmann::json::exception& e) {
+                return Refuse<T>(std::string("/Items: cannot read the list: ") + e.what());
+            }
         }
     }
 

@@ -164,6 +164,10 @@ std::string FieldDump::DumpFields(Component& component) {
     return Text(Fields(component));
 }
 
+std::string FieldDump::DumpValue(const FieldRef& field) {
+    return Text(Value(field));
+}
+
 std::string FieldDump::DumpObject(SceneObject& object, bool recursive) {
     return Text(ObjectJson(object, recursive));
 }

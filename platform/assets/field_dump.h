@@ -17,6 +17,8 @@ public:
     // Name, instance id, tag, layer, active flag, transform and components; children in full when
     // `recursive`, else as references.
     static std::string DumpObject(SceneObject& object, bool recursive);
+    // One field's value, as the loader reads it back (records as objects of their fields).
+    static std::string DumpValue(const FieldRef& field);
 };
 
 }  // namespace Platform
