@@ -1,6 +1,5 @@
 #include "game/data/game_data_file.h"
 
-#include <charconv>
 #include <utility>
 #include <vector>
 
@@ -22,40 +21,6 @@ using Platform::FieldReader;
 using Platform::FieldRef;
 using Platform::JsonText::Describe;
 using Platform::JsonText::Quote;
-
-bool Named(const FieldList& fields, std::string_view name, FieldRef& out) {
-    for (const FieldList::Entry& entry : fields.entries)
-        if (name == entry.name) {
-            out = entry.field;
-            return true;
-        }
-    return false;
-}
-
-// The reference field a pending reference was read for, found again from the root record.
-bool Locate(GameData& data, const FieldReader::PendingReference& pending, FieldRef& out) {
-    FieldList fields;
-    data.VisitFields(fields);
-    FieldRef at{FieldKind::Record, nullptr};
-    if (!Named(fields, pending.field, at)) return false;
-    for (const std::string& step : pending.path) {
-        if (at.kind == FieldKind::List) {
-            std::size_t index = 0;
-            const bool digits =
-                std::from_chars(step.data(), step.data() + step.size(), index).ec == std::errc();
-            if (!digits || index >= at.List().size(at.data)) return false;
-            at = at.List().element(at.data, index);
-        } else if (at.kind == FieldKind::Record) {
-            FieldList record;
-            at.VisitRecord(record);
-            if (!Named(record, step, at)) return false;
-        } else {
-            return false;
-        }
-    }
-    out = at;
-    return at.kind == FieldKind::Reference;
-}
 
 // Material names are checked quietly before the reader loads them, so that a missing material gets this
 // file's line (the material loader would word its own); a material file that exists but is broken keeps
@@ -97,7 +62,9 @@ bool CheckMaterials(const Json& doc, std::string& error, bool& logged) {
 bool Resolve(GameData& data, const FieldReader& reader, std::string& error, bool& logged) {
     for (const FieldReader::PendingReference& pending : reader.references) {
         FieldRef field{FieldKind::Reference, nullptr};
-        if (!Locate(data, pending, field)) continue;
+        FieldList fields;
+        data.VisitFields(fields);
+        if (!FieldReader::Locate(fields, pending, field)) continue;
         const Json& value = *pending.value;
         Platform::Object* target = nullptr;
         if (!value.is_null()) {

@@ -2,6 +2,7 @@
 #include "platform/assets/json_text.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -61,6 +62,39 @@ bool EnumFits(const EnumInfo& info, std::int64_t v) {
 }
 
 }  // namespace
+
+namespace {
+bool Named(const FieldList& fields, std::string_view name, FieldRef& out) {
+    for (const FieldList::Entry& entry : fields.entries)
+        if (name == entry.name) {
+            out = entry.field;
+            return true;
+        }
+    return false;
+}
+}  // namespace
+
+bool FieldReader::Locate(const FieldList& root, const PendingReference& pending, FieldRef& out) {
+    FieldRef at{FieldKind::Reference, nullptr};
+    if (!Named(root, pending.field, at)) return false;
+    for (const std::string& step : pending.path) {
+        if (at.kind == FieldKind::List) {
+            std::size_t index = 0;
+            const bool digits =
+                std::from_chars(step.data(), step.data() + step.size(), index).ec == std::errc();
+            if (!digits || index >= at.List().size(at.data)) return false;
+            at = at.List().element(at.data, index);
+        } else if (at.kind == FieldKind::Record) {
+            FieldList record;
+            at.VisitRecord(record);
+            if (!Named(record, step, at)) return false;
+        } else {
+            return false;
+        }
+    }
+    out = at;
+    return at.kind == FieldKind::Reference;
+}
 
 std::string FieldReader::Problem::Line(std::string_view file) const {
     return std::string(file) + ": " + (pointer.empty() ? std::string("/") : pointer) + ": expected " +

@@ -53,6 +53,9 @@ public:
     const Problem& GetProblem() const { return problem; }
 
     std::vector<PendingReference> references;
+    // The reference field a pending reference was read for, found again below `root` (the fields of the
+    // component or record it was read into): lists may have been rewritten since. False when it is gone.
+    static bool Locate(const FieldList& root, const PendingReference& pending, FieldRef& out);
     // Components whose fields were read, in reading order (repeats kept).
     std::vector<Ref<Component>> written;
 

@@ -1,7 +1,6 @@
 #include "platform/assets/template_loader.h"
 #include "platform/assets/json_text.h"
 
-#include <charconv>
 #include <exception>
 #include <initializer_list>
 #include <typeindex>
@@ -377,47 +376,15 @@ Object* Fit(const FieldRef& field, Object* target) {
     return nullptr;
 }
 
-// The field of `fields` called `name`.
-bool Named(const FieldList& fields, std::string_view name, FieldRef& out) {
-    for (const FieldList::Entry& entry : fields.entries)
-        if (name == entry.name) {
-            out = entry.field;
-            return true;
-        }
-    return false;
-}
-
-// Finds the queued field again: lists may have been rewritten since it was read.
-bool Locate(Component& component, const FieldReader::PendingReference& pending, FieldRef& out) {
-    FieldList fields;
-    component.VisitFields(fields);
-    FieldRef at{FieldKind::Reference, nullptr};
-    if (!Named(fields, pending.field, at)) return false;
-    for (const std::string& step : pending.path) {
-        if (at.kind == FieldKind::List) {
-            std::size_t index = 0;
-            const bool digits =
-                std::from_chars(step.data(), step.data() + step.size(), index).ec == std::errc();
-            if (!digits || index >= at.List().size(at.data)) return false;
-            at = at.List().element(at.data, index);
-        } else if (at.kind == FieldKind::Record) {
-            FieldList record;
-            at.VisitRecord(record);
-            if (!Named(record, step, at)) return false;
-        } else {
-            return false;
-        }
-    }
-    out = at;
-    return at.kind == FieldKind::Reference;
-}
-
 bool Builder::Resolve() {
     // In the order they were read, so that a later value for the same field wins.
     for (const FieldReader::PendingReference& pending : reader.references) {
         Component* component = pending.component.Get();
         FieldRef field{FieldKind::Reference, nullptr};
-        if (component == nullptr || !Locate(*component, pending, field)) continue;
+        if (component == nullptr) continue;
+        FieldList fields;
+        component->VisitFields(fields);
+        if (!FieldReader::Locate(fields, pending, field)) continue;
         const Json& value = *pending.value;
         Object* target = nullptr;
         if (!value.is_null()) {
