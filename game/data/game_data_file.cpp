@@ -60,10 +60,10 @@ bool CheckMaterials(const Json& doc, std::string& error, bool& logged) {
 
 // Templates by name: {"asset": name} only (the file has no objects of its own to point at).
 bool Resolve(GameData& data, const FieldReader& reader, std::string& error, bool& logged) {
+    FieldList fields;
+    data.VisitFields(fields);
     for (const FieldReader::PendingReference& pending : reader.references) {
         FieldRef field{FieldKind::Reference, nullptr};
-        FieldList fields;
-        data.VisitFields(fields);
         if (!FieldReader::Locate(fields, pending, field)) continue;
         const Json& value = *pending.value;
         Platform::Object* target = nullptr;
@@ -95,13 +95,7 @@ bool Resolve(GameData& data, const FieldReader& reader, std::string& error, bool
                 logged = true;
                 return false;
             }
-            target = field.RefType().accepts(root) ? static_cast<Platform::Object*>(root) : nullptr;
-            if (target == nullptr)
-                for (const auto& c : root->Components())
-                    if (!c->IsDestroyed() && field.RefType().accepts(c.get())) {
-                        target = c.get();
-                        break;
-                    }
+            target = FieldReader::Fit(field, root);
             if (target == nullptr) {
                 error = at + ": expected a template whose root fits this field, found " + Quote(name);
                 return false;

@@ -11,6 +11,7 @@
 
 #include "platform/log/log.h"
 #include "platform/scene/asset_ref.h"
+#include "platform/scene/scene_object.h"
 
 namespace Platform {
 namespace {
@@ -94,6 +95,14 @@ bool FieldReader::Locate(const FieldList& root, const PendingReference& pending,
     }
     out = at;
     return at.kind == FieldKind::Reference;
+}
+
+Object* FieldReader::Fit(const FieldRef& field, Object* target) {
+    if (field.RefType().accepts(target)) return target;
+    if (auto* object = dynamic_cast<SceneObject*>(target))
+        for (const auto& c : object->Components())
+            if (!c->IsDestroyed() && field.RefType().accepts(c.get())) return c.get();
+    return nullptr;
 }
 
 std::string FieldReader::Problem::Line(std::string_view file) const {

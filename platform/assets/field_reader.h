@@ -56,6 +56,9 @@ public:
     // The reference field a pending reference was read for, found again below `root` (the fields of the
     // component or record it was read into): lists may have been rewritten since. False when it is gone.
     static bool Locate(const FieldList& root, const PendingReference& pending, FieldRef& out);
+    // The target a reference field takes from `target`: the object or component itself when the field accepts
+    // it, else the first live component of that object the field accepts; null when none fits.
+    static Object* Fit(const FieldRef& field, Object* target);
     // Components whose fields were read, in reading order (repeats kept).
     std::vector<Ref<Component>> written;
 

@@ -366,16 +366,6 @@ bool Builder::BuildScene(const Json& doc, TemplateLoader::Scene& out) {
     return true;
 }
 
-// The target a reference field takes: the object or component itself when the field accepts it, else the
-// first component of that object the field accepts.
-Object* Fit(const FieldRef& field, Object* target) {
-    if (field.RefType().accepts(target)) return target;
-    if (auto* object = dynamic_cast<SceneObject*>(target))
-        for (const auto& c : object->Components())
-            if (!c->IsDestroyed() && field.RefType().accepts(c.get())) return c.get();
-    return nullptr;
-}
-
 bool Builder::Resolve() {
     // In the order they were read, so that a later value for the same field wins.
     for (const FieldReader::PendingReference& pending : reader.references) {
@@ -394,7 +384,7 @@ bool Builder::Resolve() {
             if (entry.key() == "ref") {
                 const auto id = ids.find(name);
                 if (id == ids.end()) return Fail(at, "an id defined in this file", JsonText::Quote(name));
-                target = Fit(field, id->second);
+                target = FieldReader::Fit(field, id->second);
                 if (target == nullptr) {
                     auto* named = dynamic_cast<Component*>(id->second);
                     const std::string what =
@@ -406,7 +396,7 @@ bool Builder::Resolve() {
                 SceneObject* root = store.Peek(name);
                 if (root == nullptr) root = LoadNamed(name, at);
                 if (root == nullptr) return false;
-                target = Fit(field, root);
+                target = FieldReader::Fit(field, root);
                 if (target == nullptr)
                     return Fail(at, "a template whose root fits this field", JsonText::Quote(name));
             }
