@@ -13,6 +13,8 @@
 
 #include "platform/scene/component.h"
 #include "platform/scene/fields.h"
+#include "platform/scene/scene_object.h"
+#include "platform/scene/transform.h"
 
 namespace Fuzz {
 
@@ -207,6 +209,16 @@ private:
 void ExpectFiniteFields(std::string_view harness, Platform::Component& component, const std::string& where) {
     FiniteCheck check(harness, where);
     component.VisitFields(check);
+}
+
+void ForEachObject(Platform::SceneObject* root, const std::function<void(Platform::SceneObject*)>& visit) {
+    std::vector<Platform::Transform*> stack{root->GetTransform()};
+    while (!stack.empty()) {
+        Platform::Transform* transform = stack.back();
+        stack.pop_back();
+        visit(transform->GetSceneObject());
+        for (int i = 0; i < transform->ChildCount(); ++i) stack.push_back(transform->GetChild(i));
+    }
 }
 
 }  // namespace Fuzz

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,8 @@
 
 namespace Platform {
 class Component;
-}
+class SceneObject;
+}  // namespace Platform
 
 namespace Fuzz {
 
@@ -70,5 +72,9 @@ void ExpectNoError(std::string_view harness, const Platform::LogCapture& capture
 // Every float, double, vector, rotation and colour field of the component (lists and records included) is
 // finite; `where` names the component in the failure.
 void ExpectFiniteFields(std::string_view harness, Platform::Component& component, const std::string& where);
+
+// `root` and every object below it, parents first; iterative, since a tree may be as deep as the loader
+// allows.
+void ForEachObject(Platform::SceneObject* root, const std::function<void(Platform::SceneObject*)>& visit);
 
 }  // namespace Fuzz

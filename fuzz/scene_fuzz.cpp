@@ -27,18 +27,13 @@ Fuzz::ScratchFolder& Folder() {
 // Objects of the running scene, checking each on the way.
 std::size_t CheckLiveTrees(const Platform::Engine& engine) {
     std::size_t count = 0;
-    std::vector<Platform::Transform*> stack;
-    for (Platform::SceneObject* root : engine.Roots()) stack.push_back(root->GetTransform());
-    while (!stack.empty()) {
-        Platform::Transform* transform = stack.back();
-        stack.pop_back();
-        Platform::SceneObject* object = transform->GetSceneObject();
-        ++count;
-        FUZZ_CHECK(harness, !object->IsTemplate(), "a dormant object is part of the running scene");
-        for (const auto& component : object->Components())
-            Fuzz::ExpectFiniteFields(harness, *component, object->Name() + "/" + component->TypeName());
-        for (int i = 0; i < transform->ChildCount(); ++i) stack.push_back(transform->GetChild(i));
-    }
+    for (Platform::SceneObject* root : engine.Roots())
+        Fuzz::ForEachObject(root, [&count](Platform::SceneObject* object) {
+            ++count;
+            FUZZ_CHECK(harness, !object->IsTemplate(), "a dormant object is part of the running scene");
+            for (const auto& component : object->Components())
+                Fuzz::ExpectFiniteFields(harness, *component, object->Name() + "/" + component->TypeName());
+        });
     return count;
 }
 

@@ -24,17 +24,6 @@ Fuzz::ScratchFolder& Folder() {
     return folder;
 }
 
-// Iterative: the tree may be as deep as the loader allows.
-void ForEachObject(Platform::SceneObject* root, const std::function<void(Platform::SceneObject*)>& visit) {
-    std::vector<Platform::Transform*> stack{root->GetTransform()};
-    while (!stack.empty()) {
-        Platform::Transform* transform = stack.back();
-        stack.pop_back();
-        visit(transform->GetSceneObject());
-        for (int i = 0; i < transform->ChildCount(); ++i) stack.push_back(transform->GetChild(i));
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -64,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(harness, root->IsTemplate(), "an accepted template is not dormant");
     FUZZ_CHECK(harness, Platform::Resources::Load("fuzz") == root,
                "the store built an accepted template twice");
-    ForEachObject(root, [](Platform::SceneObject* object) {
+    Fuzz::ForEachObject(root, [](Platform::SceneObject* object) {
         FUZZ_CHECK(harness, object->IsTemplate(), "an object of an accepted template is not dormant");
         for (const auto& component : object->Components())
             Fuzz::ExpectFiniteFields(harness, *component, object->Name() + "/" + component->TypeName());
