@@ -94,16 +94,10 @@ bool BattleController::CheckLevel(int levelNumber, bool log) const {
                        ", a level needs 1 to " + std::to_string(MaxHeroes));
         return false;
     }
-    // Every hero needs a kind: its stats row and its death event go by kind. Two heroes of one kind may
-    // share a level: they share the row, and a death event for the kind counts for both.
-    for (const Platform::Transform* child : level->heroParent->GetTransform()->Children()) {
-        const Hero* hero = child->GetSceneObject()->GetComponent<Hero>();
-        const auto kind = static_cast<int>(hero->heroType);
-        if (kind >= static_cast<int>(HeroType::Barbarian) && kind <= static_cast<int>(HeroType::Assasin))
-            continue;
-        if (log)
-            Log::Error(label + " cannot be created: the hero '" + child->GetSceneObject()->Name() +
-                       "' has no kind, a hero needs one of the five kinds");
+    // Every unit and mechanism checks its own set-up. Two heroes of one kind may share a level: they share
+    // the row, and a death event for the kind counts for both.
+    if (std::string problem; !LevelController::CheckParts(*level, problem)) {
+        if (log) Log::Error(label + " cannot be created: " + problem);
         return false;
     }
     return true;

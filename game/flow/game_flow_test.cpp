@@ -89,6 +89,10 @@ protected:
         HeroAt(level, 2)->heroType = HeroAt(level, 0)->heroType;
         return level;
     }
+    static LevelController* Assasins(LevelController* level) {
+        HeroAt(level, 0)->heroType = HeroType::Assasin;
+        return level;
+    }
     static LevelController* NoKind(LevelController* level) {
         HeroAt(level, 1)->heroType = HeroType::None;
         return level;
@@ -96,7 +100,9 @@ protected:
 
     // The flow's three components on one object, with the given templates; the first frame has not run.
     void MakeGame(const std::vector<LevelController*>& templates) {
-        GameManager::ProvideGameData(GameData{});
+        GameData data;
+        data.heroDatas.heroDatas.resize(5);  // a row per kind
+        GameManager::ProvideGameData(std::move(data));
         SceneObject* o = engine.CreateObject("Game");
         manager = o->AddComponent<GameManager>();
         battle = o->AddComponent<BattleController>();
@@ -298,6 +304,7 @@ TEST_F(FlowTest, ABrokenLevelIsRefusedAndTheGameKeepsItsState) {
         const char* what;
         LevelController* next;  // template 1
         const char* error;
+        std::size_t statsRows = 5;
     };
     MakeGame({MakeLevel("One", 1), nullptr});
     Run(3);
@@ -308,8 +315,13 @@ TEST_F(FlowTest, ABrokenLevelIsRefusedAndTheGameKeepsItsState) {
         {"six heroes", MakeLevel("Six", 6),
          "Level 1 (levels/level_1) cannot be created: it holds 6 heroes, a level needs 1 to 5"},
         {"a hero of no kind", NoKind(MakeLevel("Nobody", 2)),
-         "Level 1 (levels/level_1) cannot be created: the hero 'Hero 1' has no kind, a hero needs one of the "
-         "five kinds"},
+         "Level 1 (levels/level_1) cannot be created: Heroes/Hero 1: Hero.heroType: expected one of the five "
+         "kinds, found 0"},
+        {"a kind without its stats row", Assasins(MakeLevel("Lonely", 1)),
+         "Level 1 (levels/level_1) cannot be created: Heroes/Hero 0: Hero.heroType: expected row 4 in "
+         "heroDatas, "
+         "found 4 rows",
+         4},
         {"a child that is no hero", MakeLevel("Stray", 2, true),
          "Level 1 (levels/level_1) cannot be created: it holds 2 heroes and a child of its hero parent that "
          "is no hero, a level needs 1 to 5"},
@@ -317,6 +329,7 @@ TEST_F(FlowTest, ABrokenLevelIsRefusedAndTheGameKeepsItsState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         battle->levels[1] = c.next;
+        GameData::Current()->heroDatas.heroDatas.resize(c.statsRows);
         const Platform::Ref<LevelController> before = Level();
         game->gameState = GameState::PreGame;
         LogCapture log;

@@ -9,6 +9,7 @@
 #include "platform/log/log.h"
 #include "platform/scene/scene_object.h"
 #include "platform/scene/transform.h"
+#include "units/enemy/enemy.h"
 #include "units/hero/hero.h"
 
 namespace Trailblade {
@@ -19,6 +20,28 @@ void FindActive(const Platform::SceneObject& root, std::vector<Platform::Ref<T>>
     std::vector<T*> found;
     root.GetComponentsInChildren(found, false);
     out.assign(found.begin(), found.end());
+}
+
+// "Heroes/Archer" for a hero of the level root: the path below the root, which the level file shows.
+std::string PathBelow(const Platform::SceneObject& root, const Platform::SceneObject& object) {
+    std::string path = object.Name();
+    for (const Platform::Transform* at = object.GetTransform()->Parent();
+         at != nullptr && at->GetSceneObject() != &root; at = at->Parent())
+        path = at->GetSceneObject()->Name() + "/" + path;
+    return path;
+}
+
+template <class T>
+bool CheckAll(const Platform::SceneObject& root, std::string& problem) {
+    std::vector<T*> found;
+    root.GetComponentsInChildren(found, true);
+    for (const T* part : found) {
+        std::string what;
+        if (part->CheckSetup(what)) continue;
+        problem = PathBelow(root, *part->GetSceneObject()) + ": " + what;
+        return false;
+    }
+    return true;
 }
 
 bool IsHorizontal(const KeyButton* key) {
@@ -53,6 +76,12 @@ int LevelController::CountHeroes(const LevelController& level, bool& everyChildI
             everyChildIsAHero = false;
     }
     return heroes;
+}
+
+bool LevelController::CheckParts(const LevelController& level, std::string& problem) {
+    const Platform::SceneObject& root = *level.GetSceneObject();
+    return CheckAll<Hero>(root, problem) && CheckAll<Enemy>(root, problem) &&
+           CheckAll<SpikeButton>(root, problem) && CheckAll<MultiKeyButton>(root, problem);
 }
 
 void LevelController::GetAllHeroInit() {

@@ -5,6 +5,7 @@
 // Setup() is the authoring step that fills the mechanism lists from the template's children and leaves
 // every mechanism inactive.
 
+#include <string>
 #include <vector>
 
 #include "platform/scene/behaviour.h"
@@ -29,6 +30,9 @@ public:
     // How many direct children of `heroParent` carry a Hero; `everyChildIsAHero` tells whether all do. Works
     // on a dormant template too, so a level can be checked before it is created.
     static int CountHeroes(const LevelController& level, bool& everyChildIsAHero);
+    // Every unit and mechanism of the level checks its own set-up (their CheckSetup), template or copy; the
+    // first fault is `problem`, as "<object path>: <what is wrong>".
+    static bool CheckParts(const LevelController& level, std::string& problem);
 
     Platform::Ref<Platform::SceneObject> heroParent;
     // The squad, filled by SetInfo(); the input controller keeps this very list and removes the dead.

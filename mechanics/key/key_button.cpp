@@ -29,6 +29,11 @@ void KeyButton::VisitFields(Platform::FieldVisitor& v) {
     v.Field("door", door);
 }
 
+bool MultiKeyButton::CheckSetup(std::string& problem) const {
+    (void)problem;
+    return true;
+}
+
 void MultiKeyButton::VisitFields(Platform::FieldVisitor& v) {
     Behaviour::VisitFields(v);
     v.Field("keyParent", keyParent);

@@ -2,6 +2,7 @@
 // A group of key plates under `keyParent` opening one door once every plate has been stepped on.
 
 #include <cstdint>
+#include <string>
 
 #include "mechanics/key/door.h"
 #include "platform/scene/behaviour.h"
@@ -12,6 +13,8 @@ namespace Trailblade {
 class MultiKeyButton : public Platform::Behaviour {
 public:
     void VisitFields(Platform::FieldVisitor& v) override;
+    // Whether the plate group can start in a level; else why, naming the field.
+    bool CheckSetup(std::string& problem) const;
 
     Platform::Ref<Platform::Transform> keyParent;
     Platform::Ref<Door> door;

@@ -34,6 +34,11 @@ Platform::Routine SpikeButton::IeOff() {
     crtOff = {};
 }
 
+bool SpikeButton::CheckSetup(std::string& problem) const {
+    (void)problem;
+    return true;
+}
+
 void SpikeButton::VisitFields(Platform::FieldVisitor& v) {
     Behaviour::VisitFields(v);
     v.Field("spikeModel", spikeModel);

@@ -2,6 +2,7 @@
 // A spike pressure button: its plate (`spikeModel`) and the spikes under `spikeParent`. Key buttons derive
 // from it and replace its raise and lower routines.
 
+#include <string>
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/behaviour.h"
@@ -13,6 +14,8 @@ class SpikeButton : public Platform::Behaviour {
 public:
     void Start() override;
     void VisitFields(Platform::FieldVisitor& v) override;
+    // Whether the button can start in a level; else why, naming the field. Key buttons add their door.
+    virtual bool CheckSetup(std::string& problem) const;
 
     void On();   // starts the raise routine unless it runs
     void Off();  // starts the lower routine unless it runs

@@ -118,6 +118,11 @@ Platform::Transform* Enemy::SpawnEffect(std::uint8_t type, const Platform::Vecto
     return effect != nullptr ? effect->GetTransform() : nullptr;
 }
 
+bool Enemy::CheckSetup(std::string& problem) const {
+    (void)problem;
+    return true;
+}
+
 void Enemy::VisitFields(Platform::FieldVisitor& v) {
     Behaviour::VisitFields(v);
     v.Field("dotListParent", dotListParent);

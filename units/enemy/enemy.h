@@ -4,6 +4,7 @@
 // no further damage. Patrol, chase and attack come with the soldiers' own behaviour.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/data/enemy_data.h"
@@ -28,6 +29,8 @@ public:
     void Start() override;
     void OnDestroy() override;
     void VisitFields(Platform::FieldVisitor& v) override;
+    // Whether the unit can be set up for a level; else why, naming the field. The boss adds its own parts.
+    virtual bool CheckSetup(std::string& problem) const;
 
     virtual void SetInfo();
     virtual void SetDie();

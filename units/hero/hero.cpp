@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 #include "core/event/event_manager.h"
 #include "game/data/game_data.h"
@@ -317,6 +318,21 @@ Platform::Transform* Hero::SpawnEffect(std::uint8_t type, const Platform::Vector
                          ? data->objectPooler.SpawnEffect(static_cast<EffectType>(type), at, nullptr)
                          : nullptr;
     return effect != nullptr ? effect->GetTransform() : nullptr;
+}
+
+bool Hero::CheckSetup(std::string& problem) const {
+    const auto kind = static_cast<int>(heroType);
+    if (kind < static_cast<int>(HeroType::Barbarian) || kind > static_cast<int>(HeroType::Assasin)) {
+        problem = "Hero.heroType: expected one of the five kinds, found " + std::to_string(kind);
+        return false;
+    }
+    GameData* data = GameData::Current();
+    if (data != nullptr && data->heroDatas.Find(heroType) == nullptr) {
+        problem = "Hero.heroType: expected row " + std::to_string(kind - 1) + " in heroDatas, found " +
+                  std::to_string(data->heroDatas.heroDatas.size()) + " rows";
+        return false;
+    }
+    return true;
 }
 
 void Hero::VisitFields(Platform::FieldVisitor& v) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/process/callback_list.h"
@@ -44,6 +45,8 @@ public:
     void Update() override;
     void OnDestroy() override;
     void VisitFields(Platform::FieldVisitor& v) override;
+    // Whether the hero can be set up for a level (its kind, stats row, parts); else why, naming the field.
+    virtual bool CheckSetup(std::string& problem) const;
 
     // Operations other components call.
     virtual void SetInfo();          // ready for the level; AI started in Idle
