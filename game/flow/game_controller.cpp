@@ -47,10 +47,12 @@ void GameController::Init() {
     // The screens' buttons reach the flow through their hooks (the screens sit below the flow).
     ScreenHooks& hooks = ScreenHooks::Get();
     hooks.nextLevel = [] {
-        if (GameController* game = GameController::Instance()) game->NextLevel();
+        GameController* game = GameController::Instance();
+        return game != nullptr && game->NextLevel();
     };
     hooks.retry = [] {
-        if (GameController* game = GameController::Instance()) game->LoadLevel();
+        GameController* game = GameController::Instance();
+        return game != nullptr && game->LoadLevel();
     };
 }
 
@@ -59,31 +61,34 @@ void GameController::Start() {
     StartLoad();
 }
 
-void GameController::LoadLevel() {
+bool GameController::LoadLevel() {
     BattleController* battle = battleController.Get();
-    if (battle == nullptr || !battle->CheckLevel(CurrentLevelNumber())) return;
+    if (battle == nullptr || !battle->CheckLevel(CurrentLevelNumber())) return false;
     gameState = GameState::InGame;
     StartLoad();
+    return true;
 }
 
-void GameController::NextLevel() {
+bool GameController::NextLevel() {
     BattleController* battle = battleController.Get();
     GameManager* manager = GameManager::Instance();
-    if (battle == nullptr || manager == nullptr) return;
-    if (!battle->CheckLevel(manager->PlayerProfile().GameLevel() + 1)) return;
+    if (battle == nullptr || manager == nullptr) return false;
+    if (!battle->CheckLevel(manager->PlayerProfile().GameLevel() + 1)) return false;
     manager->PlayerProfile().AddLevel(1);
     gameState = GameState::InGame;
     StartLoad();
+    return true;
 }
 
-void GameController::PreviousLevel() {
+bool GameController::PreviousLevel() {
     BattleController* battle = battleController.Get();
     GameManager* manager = GameManager::Instance();
-    if (battle == nullptr || manager == nullptr) return;
-    if (!battle->CheckLevel(manager->PlayerProfile().GameLevel() - 1)) return;
+    if (battle == nullptr || manager == nullptr) return false;
+    if (!battle->CheckLevel(manager->PlayerProfile().GameLevel() - 1)) return false;
     manager->PlayerProfile().AddLevel(-1);
     gameState = GameState::InGame;
     StartLoad();
+    return true;
 }
 
 void GameController::StartLoad() {

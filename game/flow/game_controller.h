@@ -50,9 +50,10 @@ public:
     void Start() override;
     void VisitFields(Platform::FieldVisitor& v) override;
 
-    void LoadLevel();      // same level number
-    void NextLevel();      // level number + 1
-    void PreviousLevel();  // level number - 1
+    // Each starts loading and returns true, or returns false when the level is refused (one error line).
+    bool LoadLevel();      // same level number
+    bool NextLevel();      // level number + 1
+    bool PreviousLevel();  // level number - 1
     void SetInit();        // the battle controller, once the new level is set up
     void SetCameraInit();
     void SetLose();

@@ -25,8 +25,10 @@ struct ScreenHooks {
         gameConfig;                           // the game data's configuration (BossHp, bossterCount, grey)
     std::function<std::int32_t()> gameLevel;  // the profile's level number
     std::function<std::int32_t()> gold;       // the profile's gold
-    std::function<void()> nextLevel;          // the win screen's button: the next level
-    std::function<void()> retry;              // the lose screen's button: the same level again
+    // The screens' buttons; each returns whether the level started loading (a refused level keeps the
+    // screen up, so the player is never left without one).
+    std::function<bool()> nextLevel;  // the win screen's button: the next level
+    std::function<bool()> retry;      // the lose screen's button: the same level again
 
     static ScreenHooks& Get();
 

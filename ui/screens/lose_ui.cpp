@@ -17,12 +17,13 @@ void LoseUI::SetInfo() {
 
 void LoseUI::OnRetry() {
     if (!IsVisible()) return;
-    if (const std::function<void()>& retry = ScreenHooks::Get().retry) {
-        retry();
-    } else {
+    const std::function<bool()>& retry = ScreenHooks::Get().retry;
+    if (!retry) {
         Platform::Log::Error(GetSceneObject()->Name() + ": nothing to reload the level with");
+        Hide();  // no game to go on with
+        return;
     }
-    Hide();
+    if (retry()) Hide();  // a refused level has logged why; the screen stays for another try
 }
 
 void LoseUI::CancelPending() {

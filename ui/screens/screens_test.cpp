@@ -39,6 +39,7 @@ struct ScreensTest : ::testing::Test {
     std::int32_t gold = 250;
     int nextLevels = 0;
     int retries = 0;
+    bool levelAccepted = true;  // what the flow answers the buttons
     ScreenHooks savedHooks = ScreenHooks::Get();
     SceneObject* root = nullptr;
     UIMainManager* ui = nullptr;
@@ -56,8 +57,14 @@ struct ScreensTest : ::testing::Test {
         hooks.gameConfig = [this] { return &config; };
         hooks.gameLevel = [this] { return level; };
         hooks.gold = [this] { return gold; };
-        hooks.nextLevel = [this] { ++nextLevels; };
-        hooks.retry = [this] { ++retries; };
+        hooks.nextLevel = [this] {
+            ++nextLevels;
+            return levelAccepted;
+        };
+        hooks.retry = [this] {
+            ++retries;
+            return levelAccepted;
+        };
         SceneObject* source = Platform::Resources::Load("ui/InLevelUI");
         if (source == nullptr) return;
         root = engine.Instantiate(source);
@@ -253,6 +260,30 @@ TEST_F(ScreensTest, EachScreenShowsAfterItsWaitAndItsButtonCallsTheFlowOnce) {
     }
     EXPECT_EQ(nextLevels, 1);
     EXPECT_EQ(retries, 1);
+}
+
+// A level the flow refuses (it logs why) leaves its screen up with a working button, never no screen at all.
+TEST_F(ScreensTest, ARefusedLevelKeepsItsScreenForAnotherTry) {
+    ASSERT_NE(ui, nullptr);
+    for (BaseUI* screen : {static_cast<BaseUI*>(ui->winUI.Get()), static_cast<BaseUI*>(ui->loseUI.Get())}) {
+        SCOPED_TRACE(screen->GetSceneObject()->Name());
+        Button* button =
+            Find<Button>(screen == ui->winUI.Get() ? "WinUI/Card/NextButton" : "LoseUI/Card/RetryButton");
+        ASSERT_NE(button, nullptr);
+        screen == ui->winUI.Get() ? ui->winUI->SetInfo() : ui->loseUI->SetInfo();
+        RunFor(3.5);
+        ASSERT_TRUE(screen->IsVisible());
+        levelAccepted = false;
+        Tap(button);
+        EXPECT_TRUE(screen->IsVisible());
+        EXPECT_TRUE(button->IsInteractable());
+        levelAccepted = true;
+        Tap(button);
+        EXPECT_FALSE(screen->IsVisible());
+        RunFor(0.5);
+    }
+    EXPECT_EQ(nextLevels, 2);
+    EXPECT_EQ(retries, 2);
 }
 
 TEST_F(ScreensTest, TheWinScreenWorksOutTheRewardFromTheProfileWhenItShows) {

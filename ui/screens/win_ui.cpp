@@ -34,12 +34,13 @@ void WinUI::OnShown() {
 
 void WinUI::OnNextLevel() {
     if (!IsVisible()) return;
-    if (const std::function<void()>& next = ScreenHooks::Get().nextLevel) {
-        next();
-    } else {
+    const std::function<bool()>& next = ScreenHooks::Get().nextLevel;
+    if (!next) {
         Platform::Log::Error(GetSceneObject()->Name() + ": nothing to load the next level with");
+        Hide();  // no game to go on with
+        return;
     }
-    Hide();
+    if (next()) Hide();  // a refused level has logged why; the screen stays for another try
 }
 
 void WinUI::CancelPending() {
