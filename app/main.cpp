@@ -21,6 +21,7 @@
 #include "platform/app/window_runner.h"
 #include "platform/assets/project_settings.h"
 #include "platform/assets/scene_manager.h"
+#include "platform/camera/camera.h"
 #include "platform/device/screen.h"
 #include "platform/headless/headless_runner.h"
 #include "platform/input/input_script.h"
@@ -126,7 +127,10 @@ int RunWindow(const CommandLine::Options& o) {
     }
     TouchInput& input = engine.Service<TouchInput>();
     // Played from the first frame, once the window is open and the screen has the window's size.
-    if (replay) runner.onRendererReady = [&](SceneRenderer&, GlRenderer&) { input.Play(std::move(*replay)); };
+    if (replay)
+        runner.onRendererReady = [&](SceneRenderer&, GlRenderer&) {
+            input.Play(std::move(*replay), &Camera::MainScreenPoint);
+        };
     if (!o.recordPath.empty()) input.StartRecording();
     const int result = runner.Run();
     if (!o.replayPath.empty())

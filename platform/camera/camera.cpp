@@ -18,6 +18,13 @@ Camera* Camera::Main() {
     return brain != nullptr ? brain->MainCamera() : nullptr;
 }
 
+Vector2 Camera::MainScreenPoint(const Vector3& world) {
+    const Camera* camera = Main();
+    if (camera == nullptr) return {-1.0f, -1.0f};
+    const Vector3 p = camera->WorldToScreenPoint(world);
+    return {p.x, p.y};
+}
+
 void Camera::SetFieldOfView(float degrees) {
     fieldOfView = std::clamp(degrees, 1.0f, 179.0f);
 }

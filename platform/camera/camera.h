@@ -14,6 +14,9 @@ public:
     // The camera the game looks through: the first enabled camera tagged "MainCamera", else the first enabled
     // camera; null when the current engine has none.
     static Camera* Main();
+    // Screen pixels of a world point through the main camera of the moment (what scripted world points of a
+    // replay are played as); off screen at (-1, -1) while there is no main camera.
+    static Vector2 MainScreenPoint(const Vector3& world);
 
     // Lens.
     float FieldOfView() const { return fieldOfView; }  // vertical, degrees

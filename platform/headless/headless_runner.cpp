@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/assets/scene_manager.h"
+#include "platform/camera/camera.h"
 #include "platform/device/screen.h"
 #include "platform/input/touch_input.h"
 #include "platform/log/log.h"
@@ -36,7 +37,7 @@ bool HeadlessRunner::PlayReplay(const std::string& path, int& frames) {
     if (script->ScreenWidth() > 0 && script->ScreenHeight() > 0)
         Screen::SetSize(script->ScreenWidth(), script->ScreenHeight());
     frames = static_cast<int>(script->FrameCount());
-    engine.Service<TouchInput>().Play(std::move(*script));
+    engine.Service<TouchInput>().Play(std::move(*script), &Camera::MainScreenPoint);
     return true;
 }
 

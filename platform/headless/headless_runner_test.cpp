@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/camera/camera.h"
 #include "platform/components/engine_components.h"
+#include "platform/device/screen.h"
 #include "platform/headless/demo_components.h"
 #include "platform/input/input_script.h"
 #include "platform/input/touch_input.h"
@@ -118,6 +120,43 @@ TEST(HeadlessRunner, PlaysARecordedReplayFrameForFrame) {
     std::filesystem::remove(file);
 
     EXPECT_FALSE(runner.PlayReplay((file.parent_path() / "no_such_replay.json").string(), frames));
+}
+
+// A replay may give its fingers as world points (a level's ground): the runner plays them through the main
+// camera of the moment, as the screen points that camera shows them at.
+TEST(HeadlessRunner, PlaysWorldPointsOfAReplayThroughTheMainCamera) {
+    RegisterEngineComponents();
+    LogCapture log;
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "trailblade_world_replay_test.json";
+    const Vector3 ground[] = {{0.0f, 0.0f, 0.0f}, {1.5f, 0.0f, 2.0f}};
+    InputScript script;
+    script.WorldStroke(1, 1, ground, 2);
+    ASSERT_TRUE(script.Save(file));
+    Screen::SetSize(540, 960);
+    Engine engine;
+    SceneObject* eye = engine.CreateObject("Main Camera");
+    eye->GetTransform()->SetPosition({0.0f, 8.0f, -6.0f});
+    eye->GetTransform()->SetRotation(Math::Euler({50.0f, 0.0f, 0.0f}));
+    Camera* camera = eye->AddComponent<Camera>();
+    HeadlessRunner runner(engine);
+    std::vector<Vector2> heard;
+    TouchInput& input = engine.Service<TouchInput>();
+    TouchSubscription down = input.OnFingerDown([&](const Finger& f) { heard.push_back(f.screenPosition); });
+    TouchSubscription up = input.OnFingerUp([&](const Finger& f) { heard.push_back(f.screenPosition); });
+    int frames = 0;
+    ASSERT_TRUE(runner.PlayReplay(file.string(), frames));
+    runner.RunFrames(frames + 1);
+    std::filesystem::remove(file);
+    ASSERT_EQ(heard.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Vector3 expected = camera->WorldToScreenPoint(ground[i]);
+        EXPECT_NEAR(heard[i].x, expected.x, 1e-3f);
+        EXPECT_NEAR(heard[i].y, expected.y, 1e-3f);
+    }
+    EXPECT_NE(heard[0], heard[1]);
+    EXPECT_TRUE(log.Texts(LogLevel::Error).empty());
+    Screen::Reset();
 }
 
 }  // namespace
