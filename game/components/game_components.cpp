@@ -11,6 +11,7 @@
 #include "mechanics/spike/spike_components.h"
 #include "ui/booster/booster_components.h"
 #include "ui/effects/effects_components.h"
+#include "ui/hand/hand_components.h"
 #include "ui/panel/panel_components.h"
 #include "ui/screens/screens_components.h"
 #include "units/ai/ai_components.h"
@@ -39,6 +40,7 @@ void RegisterGameComponents() {
         RegisterPanelComponents();
         RegisterBoosterComponents();
         RegisterScreensComponents();
+        RegisterHandComponents();
         RegisterInputComponents();
         RegisterCameraComponents();
         RegisterLevelComponents();
