@@ -54,6 +54,10 @@ void GameController::Init() {
         GameController* game = GameController::Instance();
         return game != nullptr && game->LoadLevel();
     };
+    hooks.levelPlaying = [] {
+        const GameController* game = GameController::Instance();
+        return game == nullptr || game->gameState == GameState::InGame;
+    };
 }
 
 void GameController::Start() {

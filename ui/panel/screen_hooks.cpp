@@ -41,4 +41,9 @@ std::optional<std::int32_t> ScreenHooks::Gold() {
     return std::nullopt;
 }
 
+bool ScreenHooks::LevelPlaying() {
+    const ScreenHooks& hooks = Get();
+    return !hooks.levelPlaying || hooks.levelPlaying();
+}
+
 }  // namespace Trailblade

@@ -9,6 +9,7 @@
 //   hooks.gold = [] { return GameManager::Instance()->PlayerProfile().Gold(); };
 //   hooks.nextLevel = [] { GameController::Instance()->NextLevel(); };
 //   hooks.retry = [] { GameController::Instance()->LoadLevel(); };
+//   hooks.levelPlaying = [] { return GameController::Instance()->gameState == GameState::InGame; };
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,8 @@ struct ScreenHooks {
     // screen up, so the player is never left without one).
     std::function<bool()> nextLevel;  // the win screen's button: the next level
     std::function<bool()> retry;      // the lose screen's button: the same level again
+    // False once a win or loss has begun (PreGame) until the next level loads: the booster bar fires nothing.
+    std::function<bool()> levelPlaying;
 
     static ScreenHooks& Get();
 
@@ -39,6 +42,7 @@ struct ScreenHooks {
     static std::optional<Platform::Color> BoosterGrey();  // boosterColourGrey
     static std::optional<std::int32_t> GameLevel();
     static std::optional<std::int32_t> Gold();
+    static bool LevelPlaying();  // true when the hook is unset (no game: nothing to end)
 };
 
 }  // namespace Trailblade
