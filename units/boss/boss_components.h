@@ -2,6 +2,6 @@
 
 namespace Trailblade {
 
-void RegisterBossComponents();  // Boss (idempotent)
+void RegisterBossComponents();  // Boss, BossAttackEvent, FireballDragon (idempotent)
 
 }  // namespace Trailblade
