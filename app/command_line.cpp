@@ -150,6 +150,8 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
         ->type_name("NAME")
         ->group(both);
     app.add_flag("--demo", o.demo, "Run the demo diorama instead of the game")->group(both);
+    app.add_flag("--hand", o.hand, "Show a hand where the finger touches (the F1 overlay switches it too)")
+        ->group(both);
     app.add_option("--replay", o.replayPath, "Play the input recorded in FILE instead of live input")
         ->type_name("FILE")
         ->group(both);

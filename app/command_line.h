@@ -28,6 +28,7 @@ public:
         bool fullscreen = false;
         bool desktopGl = false;
         bool overlay = false;
+        bool hand = false;  // the hand cursor overlay shows the finger, both modes
         bool operator==(const Options&) const = default;
     };
 

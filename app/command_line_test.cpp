@@ -76,6 +76,7 @@ TEST_F(CommandLineTest, GoodCommandLinesGiveTheirOptions) {
              o.fullscreen = o.desktopGl = o.overlay = true;
          })},
         {{"--record", "@/out/play.json"}, {}},
+        {{"--hand", "--headless"}, With([](Options& o) { o.hand = o.headless = true; })},
         // ... and a screenshot of a replay waits for the replay's end.
         {{"--replay", "@/play.json", "--screenshot", "@/out/a.png"}, {}},
     };
@@ -193,6 +194,7 @@ TEST_F(CommandLineTest, HelpAndVersionPrintAndStop) {
                                  "--fullscreen",
                                  "--desktop-gl",
                                  "--overlay",
+                                 "--hand",
                                  "--version",
                                  "1 to 10000000",
                                  "0 to 4294967295",

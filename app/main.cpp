@@ -28,6 +28,7 @@
 #include "platform/input/touch_input.h"
 #include "platform/log/log.h"
 #include "platform/random/random.h"
+#include "ui/hand/hand_controller.h"
 
 namespace {
 
@@ -96,6 +97,12 @@ int RunWindow(const CommandLine::Options& o) {
     options.fullscreen = o.fullscreen;
     options.desktopGl = o.desktopGl;
     options.showOverlay = o.overlay;
+    options.overlayToggles = {
+        {"hand cursor (--hand)", [] { return Trailblade::HandController::isShowHand; },
+         [](bool on) { Trailblade::HandController::SetShowHand(on); }},
+        {"9:16 frame guide", [] { return Trailblade::HandController::isFrame16x9; },
+         [](bool on) { Trailblade::HandController::isFrame16x9 = on; }},
+    };
     // Fixed steps, so a recording and its playback step alike.
     options.fixedStep = !o.recordPath.empty() || !o.replayPath.empty();
 
@@ -184,5 +191,6 @@ int main(int argc, char** argv) {
     }
     if (!ProjectSettings::Load()) return 1;
     Trailblade::RegisterGameComponents();
+    if (options.hand) Trailblade::HandController::SetShowHand(true);
     return window ? RunWindow(options) : RunHeadless(options);
 }

@@ -89,9 +89,16 @@ void DebugOverlay::Draw(Engine& engine, const FrameReport& report, int drawableW
         ImGui::Text("live objects %zu", engine.ObjectCount());
         ImGui::TextWrapped("context %s", report.context);
         ImGui::Checkbox("shapes (physics, sensors, navmesh)", &showShapes);
+        for (const DebugToggle& toggle : toggles) {
+            if (!toggle.get || !toggle.set) continue;
+            bool on = toggle.get();
+            if (ImGui::Checkbox(toggle.label.c_str(), &on)) toggle.set(on);
+        }
         ImGui::End();
 
-        ImGui::SetNextWindowPos(ImVec2(8, 190), ImGuiCond_FirstUseEver);
+        // Below the frame window, which grows by a line for each of the program's check boxes.
+        ImGui::SetNextWindowPos(ImVec2(8, 190 + 24 * static_cast<float>(toggles.size())),
+                                ImGuiCond_FirstUseEver);
         ImGui::SetNextWindowSize(ImVec2(360, 420), ImGuiCond_FirstUseEver);
         ImGui::Begin("Scene");
         Inspector(engine);

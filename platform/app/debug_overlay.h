@@ -5,6 +5,8 @@
 // back end's screen pass, so it needs no GL loader of its own and runs on ES and desktop contexts alike.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/render/gl_renderer.h"
@@ -24,6 +26,14 @@ struct FrameReport {
     const char* context = "";  // the GL context as the driver names it ("OpenGL ES 3.2 Mesa ...")
 };
 
+// A check box the program adds to the overlay (the engine layer names nothing of the game): its label, and
+// how to read and write what it switches.
+struct DebugToggle {
+    std::string label;
+    std::function<bool()> get;
+    std::function<void(bool)> set;
+};
+
 class DebugOverlay {
 public:
     DebugOverlay(SDL_Window* window, void* glContext, GlRenderer& gl);
@@ -33,7 +43,8 @@ public:
 
     bool Visible() const { return visible; }
     void Toggle() { visible = !visible; }
-    bool showShapes = true;  // the debug shapes, while the overlay is visible
+    bool showShapes = true;            // the debug shapes, while the overlay is visible
+    std::vector<DebugToggle> toggles;  // shown under the frame figures, in order
 
     // True when the overlay takes this event (the pointer is over one of its windows).
     bool ProcessEvent(const SDL_Event& event);

@@ -86,6 +86,7 @@ bool WindowRunner::Open() {
     if (!gl->Ok()) return false;
     scene = std::make_unique<SceneRenderer>(engine, *gl);
     overlay = std::make_unique<DebugOverlay>(window, context, *gl);
+    overlay->toggles = options.overlayToggles;
     if (options.showOverlay) overlay->Toggle();
     shapes = std::make_unique<SceneDebugShapes>(engine);
     DisplayMetrics metrics = DisplayMetrics::Query(SDL_GetWindowDisplayIndex(window));

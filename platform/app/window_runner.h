@@ -40,6 +40,7 @@ struct WindowOptions {
     int frames = 0;  // frames to run before quitting; 0: until the window closes
     bool fixedStep =
         false;  // 1/60 s per frame whatever the clock says, so a recorded replay plays back alike
+    std::vector<DebugToggle> overlayToggles;  // the program's own check boxes in the debug overlay
 };
 
 class WindowRunner {

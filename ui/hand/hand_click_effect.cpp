@@ -9,7 +9,11 @@ namespace Trailblade {
 
 void HandClickEffect::Awake() {
     image = GetComponent<Platform::Image>();
-    if (const Platform::Image* i = image.Get()) alpha = i->Alpha();
+    // The template's alpha is the ring's at the press; until one, it is not seen.
+    if (Platform::Image* i = image.Get()) {
+        alpha = i->Alpha();
+        i->SetAlpha(0.0f);
+    }
 }
 
 void HandClickEffect::Play() {

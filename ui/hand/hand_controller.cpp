@@ -72,6 +72,14 @@ void HandController::SetHandType(std::int32_t handType) {
     }
 }
 
+void HandController::SetShowHand(bool on) {
+    isShowHand = on;
+    HandController* hand = Instance();
+    if (on || hand == nullptr) return;
+    hand->isHolding = false;
+    hand->ShowHand(false);
+}
+
 void HandController::SetHandFollowMouse(bool _isHandFollowMouse) {
     isHandFollowMouse = _isHandFollowMouse;
     ShowHand(isHandFollowMouse);

@@ -49,6 +49,8 @@ public:
     // The hand picture: 1-based until SetHandType turns it into a 0-based index of the sprite lists.
     static std::int32_t HandTypeIndex() { return handTypeIndex; }
     static void SetHandTypeIndex(std::int32_t value) { handTypeIndex = value; }
+    // The master switch from a menu or the command line: switched off, a hand on the screen goes at once.
+    static void SetShowHand(bool on);
 
     // Editor data.
     Platform::Ref<HandClickEffect> clickEff;

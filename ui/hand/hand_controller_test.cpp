@@ -73,6 +73,7 @@ TEST_F(HandTest, WithTheDefaultSettingsATouchChangesNothing) {
     EXPECT_FALSE(hand->HandShown());
     EXPECT_EQ(HandAt(), Vector2(0.0f));
     EXPECT_FALSE(hand->clickEff->IsPlaying());
+    EXPECT_EQ(hand->clickEff->GetComponent<Platform::Image>()->Alpha(), 0.0f);  // the ring is not seen
     EXPECT_EQ(hand->ShownSprite(), Down());  // as it started
 }
 
@@ -120,6 +121,23 @@ TEST_F(HandTest, ShownItMirrorsAPressAMoveAndARelease) {
     RunFor(hand->tapTime);
     EXPECT_FALSE(hand->HandShown());
     EXPECT_EQ(clicks, 0);  // the finger lifted away from the button
+}
+
+// Switched off from a menu while a finger is down, the hand goes at once and the finger moves it no more.
+TEST_F(HandTest, SwitchedOffMidTouchTheHandGoes) {
+    ASSERT_NE(hand, nullptr);
+    HandController::SetShowHand(true);
+    Platform::InputScript script;
+    script.Down(0, 1, {300, 400});
+    script.Move(10, 1, {500, 900});
+    Play(std::move(script));
+    RunFor(0.1f);
+    ASSERT_TRUE(hand->HandShown());
+    HandController::SetShowHand(false);
+    EXPECT_FALSE(hand->HandShown());
+    RunFor(0.5f);
+    EXPECT_FALSE(hand->HandShown());
+    EXPECT_EQ(HandAt(), Vector2(300 - 540, 400 - 960));
 }
 
 TEST_F(HandTest, TheHandTypeCountsFromOneModuloThePairs) {

@@ -2,6 +2,6 @@
 
 namespace Trailblade {
 
-void RegisterEnemyComponents();  // Enemy (idempotent)
+void RegisterEnemyComponents();  // Enemy, EnemySwordman, EnemyArcher, EnemyAtkEvent, EnemyArrow (idempotent)
 
 }  // namespace Trailblade
