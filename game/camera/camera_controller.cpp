@@ -38,7 +38,11 @@ void CameraController::UsedBoosterCallback(const UsedBoosterEvent& e) {
             "CameraController: no posSpawnFireball, the fireball starts at the controller");
         from = GetTransform();
     }
-    if (FireBall* fireBall = data->objectPooler.SpawnFireBall(from->Position(), nullptr)) fireBall->SetInfo();
+    if (FireBall* fireBall = data->objectPooler.SpawnFireBall(from->Position(), nullptr)) {
+        if (Platform::VirtualCamera* camera = virtualCameraPreBattle.Get())
+            fireBall->shakeView = camera->GetTransform();
+        fireBall->SetInfo();
+    }
 }
 
 void CameraController::SetTarget(Platform::Transform* target) {

@@ -61,8 +61,10 @@ void FireBall::OnTriggerEnter(Platform::Collider* other) {
 }
 
 void FireBall::ShakeView() {
-    // The pre-battle camera leads while a level plays (priority 11 over 10); the camera controller sits above
-    // this room, so it is found as the virtual camera of highest priority (ties: the first in the scene).
+    if (Platform::Transform* view = shakeView.Get()) {
+        Platform::Tweens::ShakeRotation(view, ShakeTime, Vector3(ShakeStrength), 100, 90.0f, false);
+        return;
+    }
     std::vector<Platform::VirtualCamera*> cameras;
     GetSceneObject()->GetEngine()->FindObjectsOfType(cameras);
     Platform::VirtualCamera* lead = nullptr;

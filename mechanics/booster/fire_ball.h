@@ -27,6 +27,9 @@ public:
     void VisitFields(Platform::FieldVisitor& v) override;
 
     Platform::Ref<Platform::RangeSensor> rangeSensor;  // editor data: the blast area
+    // The view the blast shakes: the camera controller hands over its pre-battle camera at the launch. Unset,
+    // the live virtual camera (highest priority, the first of a tie) shakes instead.
+    Platform::Ref<Platform::Transform> shakeView;
 
 private:
     void ShakeView();

@@ -181,7 +181,9 @@ TEST_F(BoosterBar, EachButtonFiresItsBoosterOnTheSquadAndCountsTheUse) {
     const Vector3 ball = FireBalls()[0]->GetTransform()->Position();
     EXPECT_EQ(Vector2(ball.x, ball.z), Vector2(4, 0));
     EXPECT_EQ(ball.y, 16.0f);
-    Press(1);  // restore: the living heroes only
+    EXPECT_EQ(FireBalls()[0]->shakeView.Get(),
+              camera->virtualCameraPreBattle->GetTransform());  // its blast shakes
+    Press(1);                                                   // restore: the living heroes only
     EXPECT_EQ(squad[0]->Hp, 0);
     EXPECT_EQ(squad[1]->Hp, 120);
     EXPECT_EQ(squad[2]->Hp, 120);
