@@ -26,6 +26,7 @@
 #include "ui/screens/ui_main_manager.h"
 #include "ui/screens/win_ui.h"
 #include "units/hero/hero.h"
+#include "units/hero/hero_test_rig.h"
 
 namespace Trailblade {
 namespace {
@@ -76,7 +77,9 @@ protected:
         level->heroParent = parent;
         for (int i = 0; i < heroes; ++i) {
             SceneObject* o = engine.CreateTemplateObject("Hero " + std::to_string(i), parent->GetTransform());
-            o->AddComponent<Hero>()->heroType = static_cast<HeroType>(i % 5 + 1);
+            Hero* hero = o->AddComponent<Hero>();
+            hero->heroType = static_cast<HeroType>(i % 5 + 1);
+            TestRig::AddParts(*hero, TestRig::Dormant(engine));  // what a hero needs to be set up
         }
         if (stray) engine.CreateTemplateObject("Rock", parent->GetTransform());
         return level;
@@ -102,6 +105,7 @@ protected:
     void MakeGame(const std::vector<LevelController*>& templates) {
         GameData data;
         data.heroDatas.heroDatas.resize(5);  // a row per kind
+        TestRig::AddDataParts(data, engine);
         GameManager::ProvideGameData(std::move(data));
         SceneObject* o = engine.CreateObject("Game");
         manager = o->AddComponent<GameManager>();

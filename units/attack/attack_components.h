@@ -2,6 +2,6 @@
 
 namespace Trailblade {
 
-void RegisterAttackComponents();  // HeroAttackEvent (idempotent)
+void RegisterAttackComponents();  // HeroAttackEvent, Bullet, HeroArrow, LightningController (idempotent)
 
 }  // namespace Trailblade

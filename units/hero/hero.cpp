@@ -18,6 +18,7 @@
 #include "ui/effects/effect.h"
 #include "units/ai/pet_ai_behaviour.h"
 #include "units/attack/hero_attack_event.h"
+#include "units/attack/lightning_controller.h"
 #include "units/enemy/enemy.h"
 #include "units/ragdoll/ragdoll_toggle.h"
 
@@ -53,7 +54,7 @@ void Hero::SetInfo() {
     petAtkEvent = animalAnimator ? animalAnimator->GetComponent<HeroAttackEvent>() : nullptr;
     if (petAtkEvent) petAtkEvent->hero = this;
     GameData* data = GameData::Current();
-    if (bonusApplied) EndPowerUp();  // set up again: the row gets the old bonus back first
+    EndPowerUp();  // set up again: the row gets what a running power-up added back first
     heroData = data != nullptr ? data->heroDatas.Find(heroType) : nullptr;
     rowOwner = data;
     if (heroData == nullptr) return;  // no row for this kind: the hero cannot be set up
@@ -89,18 +90,18 @@ void Hero::Update() {
 }
 
 void Hero::EndPowerUp() {
-    const GameConfig* config = Config();
-    if (bonusApplied && heroData != nullptr && config != nullptr && GameData::Current() == rowOwner)
-        heroData->ATK -= config->DamagePowerUp;
-    bonusApplied = false;
+    // Rows of data that has been replaced since are not this hero's to change.
+    if (bonusAdded != 0 && heroData != nullptr && GameData::Current() == rowOwner)
+        heroData->ATK -= bonusAdded;
+    bonusAdded = 0;
     IsPowerUp = false;
     powerUpCoundown = 0.0f;
 }
 
 void Hero::OnDestroy() {
-    // A hero removed with its power-up running (dead, or its level replaced) still gives the bonus back, so
-    // the shared row never keeps it.
-    if (bonusApplied) EndPowerUp();
+    // A hero removed with its power-up running (its level replaced) gives the bonus back, so the shared row
+    // never keeps it.
+    EndPowerUp();
     if (listening) EventManager::Instance().RemoveListener(this, &Hero::UsedBoosterCallback);
     listening = false;
 }
@@ -139,6 +140,8 @@ void Hero::SetDie() {
     isInBattle = false;
     HoldAgent(true);
     if (aiBehaviour) aiBehaviour->Stop();
+    // Death ends a running power-up: the living of its kind no longer hit harder for it.
+    EndPowerUp();
     heroDieEvent->HeroType = heroType;
     EventManager::Instance().Raise(*heroDieEvent);
     std::vector<Platform::Collider*> own;
@@ -181,12 +184,11 @@ void Hero::SetPowerUp() {
     const GameConfig* config = Config();
     if (config == nullptr || isDead) return;
     Hp += config->HpPowerUp;
-    // One bonus per hero: a second power-up while one runs renews its time but adds no second bonus.
-    if (!bonusApplied && heroData != nullptr) {
+    // A second power-up while one runs adds its bonus too (and keeps the running time): both go at its end.
+    if (heroData != nullptr) {
         heroData->ATK += config->DamagePowerUp;
-        bonusApplied = true;
+        bonusAdded += config->DamagePowerUp;
     }
-    if (IsPowerUp) powerUpCoundown = 0.0f;
     IsPowerUp = true;
     Platform::Tweens::Scale(GetTransform(), 3.5f, 0.5f).SetEase(Platform::Ease::OutBack);
     SpawnEffect(static_cast<std::uint8_t>(EffectType::PowerUp),
@@ -332,6 +334,20 @@ bool Hero::CheckSetup(std::string& problem) const {
                   std::to_string(data->heroDatas.heroDatas.size()) + " rows";
         return false;
     }
+    const auto missing = [&problem](const char* field, const char* expected) {
+        problem = std::string(field) + ": expected " + expected + ", found none";
+        return false;
+    };
+    if (!atkSensor) return missing("Hero.atkSensor", "a RangeSensor");
+    if (!pathFinder) return missing("Hero.pathFinder", "a PathFinder");
+    if (!animalAnimator) return missing("Hero.animalAnimator", "an Animator");
+    if (GetComponent<RagdollToggle>() == nullptr)
+        return missing("Hero.ragdollToggle", "a RagdollToggle on the hero's object");
+    if (data != nullptr && data->gameConfig.heroDieMats.empty())
+        return missing("GameConfig.heroDieMats", "one material or more");
+    const HeroAttackEvent* events = animalAnimator->GetComponent<HeroAttackEvent>();
+    if (events == nullptr)
+        return missing("Hero.animalAnimator", "a HeroAttackEvent on the animator's object");
     return true;
 }
 

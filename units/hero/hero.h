@@ -5,8 +5,9 @@
 // material, ragdoll, object gone 3.5 s later.
 //
 // The stats row is shared by every hero of the kind (GameData::Current()->heroDatas): a power-up raises its
-// ATK by DamagePowerUp while it runs. Each hero adds that bonus at most once and takes it off exactly once:
-// when its power-up ends, or when the hero is destroyed with the power-up still running.
+// ATK by DamagePowerUp while it runs. Every SetPowerUp adds the bonus (a second one during a running power-up
+// too) and the hero takes off all it added exactly once, however its power-up ends: by time, by the hero's
+// death, or by the hero's destruction with its level. So after a level every row's ATK is its data value.
 
 #include <cstdint>
 #include <memory>
@@ -57,7 +58,7 @@ public:
     virtual void SetMove();
     virtual bool IsRangeTarget();  // picks the weakest detected enemy as targetAtk
     virtual void MoveToTarget() {}
-    void SetPowerUp();
+    void SetPowerUp();  // hit points and the shared row's ATK up; ends heroPowerUpTime s after the first
     void TakeDamageTarget();  // ATK to targetAtk (the attack clip's hit event)
     void LookAtTarget();
     void LookAt(const Platform::Transform* node);
@@ -122,7 +123,7 @@ private:
     bool isInBattle = false;
     bool isDead = false;
     bool listening = false;
-    bool bonusApplied = false;     // this hero's DamagePowerUp is in its row's ATK
+    std::int32_t bonusAdded = 0;   // what this hero's running power-up added to its row's ATK
     GameData* rowOwner = nullptr;  // the data heroData belongs to (the bonus goes back only while it runs)
     Nimbra::Core::Runtime::Process::CallbackList<>::Id atkCompleteId = 0;
 };

@@ -214,42 +214,6 @@ TEST_F(HeroFixture, HitPointsAreCappedByTheNextHit) {
     EXPECT_EQ(hero->Hp, 10000);
 }
 
-// Two heroes of one kind share their row: each running power-up adds its bonus once and takes it off once.
-TEST_F(HeroFixture, PowerUpBonusIsTakenOffOncePerHero) {
-    Hero* first = MakeHero(HeroType::Mage, {-2, 0, 0});
-    Hero* second = MakeHero(HeroType::Mage, {2, 0, 0});
-    engine.Frame(kStep);
-    first->SetInfo();
-    second->SetInfo();
-    HeroData& row = data.heroDatas.heroDatas[3];
-    ASSERT_EQ(first->heroData, &row);
-    const int base = row.ATK;
-
-    first->SetPowerUp();
-    EXPECT_EQ(row.ATK, base + 7);
-    EXPECT_EQ(first->Hp, 120 + 11);
-    Run(2.0f);
-    second->SetPowerUp();
-    second->SetPowerUp();  // again while running: hit points again, no second bonus
-    EXPECT_EQ(row.ATK, base + 14);
-    EXPECT_EQ(second->Hp, 120 + 22);
-    Run(3.2f);  // the first one's five seconds are over
-    EXPECT_FALSE(first->IsPowerUp);
-    EXPECT_TRUE(second->IsPowerUp);
-    EXPECT_EQ(row.ATK, base + 7);
-    EXPECT_EQ(first->Hp, 131);  // the hit points stay
-    Run(5.0f);
-    EXPECT_FALSE(second->IsPowerUp);
-    EXPECT_EQ(row.ATK, base);
-
-    // A hero removed with its power-up running gives the bonus back too.
-    first->SetPowerUp();
-    EXPECT_EQ(row.ATK, base + 7);
-    Platform::Destroy(first->GetSceneObject());
-    engine.Frame(kStep);
-    EXPECT_EQ(row.ATK, base);
-}
-
 TEST_F(HeroFixture, EnemiesTakeDamageAndTheBossDiesOnce) {
     DeathLog deaths;
     Platform::SceneObject* soldier = engine.CreateObject("Soldier", level->GetTransform());

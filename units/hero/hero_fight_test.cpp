@@ -1,0 +1,446 @@
+// Heroes with every part, on a small code-built scene: their attack clips pace the blows, arrows fly and
+// lightning strikes, power-ups come and go, and deaths happen in the middle of things.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/components/core_components.h"
+#include "core/event/event_manager.h"
+#include "game/vocabulary/boss_die_event.h"
+#include "platform/assets/project_settings.h"
+#include "platform/log/log.h"
+#include "platform/nav/nav_mesh.h"
+#include "platform/nav/nav_mesh_source.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/time/time.h"
+#include "units/ai/pet_ai_behaviour.h"
+#include "units/hero/hero_test_rig.h"
+
+namespace Trailblade {
+namespace {
+
+using Nimbra::Core::Runtime::EventManager::EventManager;
+constexpr float kStep = 1.0f / 60.0f;
+constexpr float kFrame = kStep * 1.01f;  // one frame of slack in timings
+
+// The frames at which the rig's attack clip sent its blow events.
+class BlowLog : public Platform::AnimationEventReceiver {
+public:
+    BlowLog() {
+        for (const char* name : {"OnMeleeAttack", "OnRangeAttack"})
+            RegisterEvent(name, [this] { times.push_back(Platform::Time::Now()); });
+    }
+    std::vector<double> times;
+};
+
+// The times at which an enemy lost hit points, and how many.
+struct HitLog {
+    explicit HitLog(Enemy* e) : enemy(e), last(e->Hp) {}
+    void Frame() {
+        if (enemy->Hp == last) return;
+        times.push_back(Platform::Time::Now());
+        losses.push_back(last - enemy->Hp);
+        last = enemy->Hp;
+    }
+    Enemy* enemy;
+    int last;
+    std::vector<double> times;
+    std::vector<int> losses;
+};
+
+struct FightFixture : ::testing::Test {
+    FightFixture() {
+        Nimbra::Core::Runtime::RegisterCoreComponents();
+        Platform::ProjectSettings::Load();  // the "Hero" and "Enemy" layers
+        Platform::Time::Reset();
+        level = engine.CreateObject("Level");
+        // Kinds 1..5: 100 hit points, ATK 30; melee reach 1.5, ranged 6.
+        for (int k = 1; k <= 5; ++k)
+            data.heroDatas.heroDatas.push_back({k, 100, 30, 1, 4.0f, k == 3 || k == 4 ? 6.0f : 1.5f});
+        data.enemyDatas.enemyDatas.push_back({1, 50, 5, 1, 2.0f, 1.5f, 5.0f});
+        data.gameConfig.heroPowerUpTime = 5.0f;
+        data.gameConfig.DamagePowerUp = 7;
+        data.gameConfig.HpPowerUp = 11;
+        data.gameConfig.arrowSpeed = 12.0f;
+        TestRig::AddDataParts(data, engine);
+        GameData::SetCurrent(&data);
+    }
+    ~FightFixture() override { GameData::SetCurrent(nullptr); }
+
+    Hero* MakeHero(HeroType type, const Platform::Vector3& at, Platform::Transform* parent = nullptr) {
+        Platform::SceneObject* o =
+            engine.CreateObject("hero", parent != nullptr ? parent : level->GetTransform());
+        o->GetTransform()->SetPosition(at);
+        Hero* hero = o->AddComponent<Hero>();
+        hero->heroType = type;
+        TestRig::AddParts(*hero, TestRig::Live(engine));
+        return hero;
+    }
+    // A hero set up for battle, with a recorder of its blow events; `more` adds to it before it starts.
+    Hero* ReadyHero(HeroType type, const Platform::Vector3& at = {0, 0, 0},
+                    const std::function<void(Hero&)>& more = {}) {
+        Hero* hero = MakeHero(type, at);
+        blows = hero->animalAnimator->GetSceneObject()->AddComponent<BlowLog>();
+        if (more) more(*hero);
+        engine.Frame(kStep);  // Start
+        std::string problem;
+        EXPECT_TRUE(hero->CheckSetup(problem)) << problem;
+        hero->SetInfo();
+        return hero;
+    }
+    Enemy* Dummy(const Platform::Vector3& at, int hp) {
+        Enemy* e = TestRig::AddDummyEnemy(engine, "dummy", at, level->GetTransform());
+        engine.Frame(kStep);  // Start takes the row's hit points
+        e->Hp = hp;
+        return e;
+    }
+    void Run(float seconds, HitLog* log = nullptr) {
+        for (int i = 0, n = static_cast<int>(std::lround(seconds / kStep)); i < n; ++i) {
+            engine.Frame(kStep);
+            if (log != nullptr) log->Frame();
+        }
+    }
+    AiState State(const Hero* hero) const { return hero->AiBehaviour()->GetCurrentState(); }
+
+    Platform::LogCapture quiet;  // no effect templates here: spawning them only logs
+    Platform::Engine engine;
+    Platform::SceneObject* level = nullptr;
+    GameData data;
+    BlowLog* blows = nullptr;
+};
+
+// One attack lasts the clip to its end event, one frame, and 0.2 s: the blows come that far apart, each
+// deals ATK, and the hero goes back to idle after the blow that kills. Melee and lightning land at the blow
+// itself; an arrow when it arrives (2.2 units at 12 units/s).
+TEST_F(FightFixture, EachKindKillsADummyWithTheRightBlowsAtTheRightTimes) {
+    struct Case {
+        HeroType type;
+        float distance;  // to the dummy, within the kind's reach
+        double delay;    // from the blow event to the hit
+    };
+    // From posFire, 0.3 ahead, until the arrow's tip (0.1) touches the dummy's body (0.35 around its centre).
+    const double arrowFlight = (2.2 - 0.3 - 0.1 - 0.35) / 12.0;
+    for (const Case& c : {Case{HeroType::Barbarian, 1.0f, 0.0}, Case{HeroType::Sword, 1.0f, 0.0},
+                          Case{HeroType::Assasin, 1.0f, 0.0}, Case{HeroType::Mage, 4.0f, 0.0},
+                          Case{HeroType::Archer, 2.2f, arrowFlight}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        Hero* hero = ReadyHero(c.type, {0, 0, 0});
+        Enemy* enemy = Dummy({c.distance, 0, 0}, 100);  // four blows of 30
+        HitLog hits(enemy);
+        Run(5.0f, &hits);
+
+        EXPECT_EQ(hits.losses, (std::vector<int>{30, 30, 30, 10}));
+        ASSERT_EQ(blows->times.size(), 4u);  // none after the kill
+        for (std::size_t i = 0; i < hits.times.size(); ++i)
+            EXPECT_NEAR(hits.times[i] - blows->times[i], c.delay, kFrame) << "hit " << i;
+        for (std::size_t i = 1; i < blows->times.size(); ++i) {
+            const double period = blows->times[i] - blows->times[i - 1];
+            EXPECT_GT(period, TestRig::ClipTime + 0.2);
+            EXPECT_LE(period, TestRig::ClipTime + 0.2 + 3 * kFrame);
+        }
+        EXPECT_EQ(State(hero), AiState::Idle);
+        EXPECT_FALSE(hero->crtAtk);
+        // Facing the target on the ground plane: +x, level.
+        const Platform::Vector3 forward = hero->GetTransform()->Forward();
+        EXPECT_NEAR(forward.x, 1.0f, 1e-4f);
+        EXPECT_NEAR(forward.y, 0.0f, 1e-4f);
+        Platform::DestroyImmediate(hero->GetSceneObject());
+        Platform::DestroyImmediate(enemy->GetSceneObject());
+    }
+}
+
+// The damage of an arrow is the attack at its release; it flies on past what it missed and past heroes and
+// goes 4 s after its first frame.
+TEST_F(FightFixture, ArrowsKeepTheirDamageAndFlyStraight) {
+    Hero* archer = ReadyHero(HeroType::Archer);
+    Hero* friendAhead = MakeHero(HeroType::Sword, {1.2f, 0, 0});  // on the arrow's way
+    engine.Frame(kStep);
+    friendAhead->SetInfo();
+    Enemy* enemy = Dummy({4.0f, 0, 0}, 1000);
+    HitLog hits(enemy);
+    // The first release, then a power-up between the release and the hit.
+    while (blows->times.empty()) {
+        engine.Frame(kStep);
+        hits.Frame();
+    }
+    archer->SetPowerUp();
+    Run(1.5f, &hits);
+    ASSERT_GE(hits.losses.size(), 2u);
+    EXPECT_EQ(hits.losses[0], 30);  // released before the power-up
+    EXPECT_EQ(hits.losses[1], 37);  // released during it
+    EXPECT_EQ(friendAhead->Hp, 100);
+
+    // A release at a dummy that then steps aside: the arrow keeps its line and is gone 4 s later.
+    const std::size_t released = blows->times.size();
+    while (blows->times.size() == released) engine.Frame(kStep);
+    enemy->GetTransform()->SetPosition({4.0f, 0, 3.0f});
+    std::vector<HeroArrow*> arrows;
+    const auto collect = [&] {
+        arrows.clear();
+        for (Platform::SceneObject* o : engine.Roots())
+            if (auto* a = o->GetComponent<HeroArrow>()) arrows.push_back(a);
+    };
+    collect();
+    ASSERT_EQ(arrows.size(), 1u);
+    const Platform::Ref<Platform::SceneObject> arrow(arrows[0]->GetSceneObject());
+    const int before = enemy->Hp;
+    archer->GetSceneObject()->SetActive(false);  // no more arrows
+    Run(1.0f);
+    ASSERT_TRUE(arrow);
+    EXPECT_EQ(enemy->Hp, before);
+    const Platform::Vector3 at = arrow->GetTransform()->Position();
+    EXPECT_NEAR(at.z, 0.0f, 0.05f);  // not steered after the dummy
+    EXPECT_GT(at.x, 8.0f);
+    Run(3.1f);
+    EXPECT_FALSE(arrow);
+}
+
+// A strike deals its damage at once, bolts for 0.3 s, shakes a soldier; after the boss's death the mage's
+// lightning object is inactive and strikes neither bolt nor hurt.
+TEST_F(FightFixture, LightningStrikesAtOnceAndStopsWithTheBoss) {
+    Hero* mage = ReadyHero(HeroType::Mage);
+    auto* events = mage->animalAnimator->GetComponent<HeroAttackEvent>();
+    LightningController* lightning = events->lightningController.Get();
+    Platform::LightningBolt* bolt = lightning->lightning.Get();
+    ASSERT_NE(bolt, nullptr);
+    EXPECT_TRUE(bolt->manualMode);
+    Enemy* enemy = Dummy({3.0f, 0, 0}, 1000);
+    while (blows->times.empty()) engine.Frame(kStep);
+    EXPECT_EQ(enemy->Hp, 970);  // in the frame of the event
+    EXPECT_FALSE(bolt->manualMode);
+    EXPECT_EQ(bolt->destination.Get(), enemy->centerTrans->GetSceneObject());
+    EXPECT_EQ(bolt->source.Get(), events->posFire->GetSceneObject());
+    Run(0.1f);
+    EXPECT_GT(glm::degrees(glm::angle(enemy->GetTransform()->Rotation())), 0.01f);  // shaken
+    Run(0.25f);
+    EXPECT_TRUE(bolt->manualMode);  // 0.3 s are over
+
+    EventManager::Instance().Raise(BossDieEvent());
+    EXPECT_FALSE(lightning->GetSceneObject()->ActiveSelf());
+    const int before = enemy->Hp;
+    quiet.Clear();
+    Run(2.0f);
+    EXPECT_GE(blows->times.size(), 3u);  // the mage still swings
+    EXPECT_EQ(enemy->Hp, before);
+    EXPECT_TRUE(quiet.Texts(Platform::LogLevel::Error).empty());
+}
+
+TEST_F(FightFixture, RangedEventsNeedARangedHeroAndALiveTarget) {
+    const auto arrows = [&] {
+        int n = 0;
+        for (Platform::SceneObject* o : engine.Roots()) n += o->GetComponent<HeroArrow>() != nullptr;
+        return n;
+    };
+    Hero* barbarian = ReadyHero(HeroType::Barbarian);
+    Hero* archer = ReadyHero(HeroType::Archer, {0, 0, 3});
+    Enemy* enemy = Dummy({1.0f, 0, 0}, 1000);
+    barbarian->targetAtk = enemy;
+    barbarian->animalAnimator->GetComponent<HeroAttackEvent>()->OnRangeAttack();  // a melee clip calling it
+    EXPECT_EQ(enemy->Hp, 1000);
+    auto* archerEvents = archer->animalAnimator->GetComponent<HeroAttackEvent>();
+    archer->targetAtk = nullptr;
+    archerEvents->OnRangeAttack();
+    EXPECT_EQ(arrows(), 0);
+    archer->targetAtk = enemy;
+    quiet.Clear();
+    archerEvents->OnRangeAttack();
+    for (auto& l : quiet.Lines()) ADD_FAILURE() << l.text;
+    EXPECT_EQ(arrows(), 1);
+    Platform::DestroyImmediate(enemy->GetSceneObject());  // gone
+    archerEvents->OnRangeAttack();
+    barbarian->animalAnimator->GetComponent<HeroAttackEvent>()->OnMeleeAttack();
+    EXPECT_EQ(arrows(), 1);
+}
+
+// Power-ups on the shared row: every SetPowerUp adds its bonus, and whatever a hero added is taken off
+// once, however its power-up ends.
+TEST_F(FightFixture, PowerUpBonusesComeOffOnceHoweverThePowerUpEnds) {
+    HeroData& row = data.heroDatas.heroDatas[3];
+    Hero* first = ReadyHero(HeroType::Mage, {-3, 0, 0});
+    Hero* second = ReadyHero(HeroType::Mage, {3, 0, 0});
+    first->SetPowerUp();
+    Run(1.0f);
+    first->SetPowerUp();  // during the running one: a second bonus, the same end
+    second->SetPowerUp();
+    EXPECT_EQ(row.ATK, 30 + 21);
+    EXPECT_EQ(first->Hp, 100 + 22);
+    // The first ends on the first frame past 5 s, with both its bonuses; the hit points stay.
+    Run(4.0f - kStep);
+    EXPECT_TRUE(first->IsPowerUp);
+    Run(2 * kStep);
+    EXPECT_FALSE(first->IsPowerUp);
+    EXPECT_EQ(row.ATK, 30 + 7);
+    EXPECT_EQ(first->Hp, 122);
+    Run(0.4f);
+    EXPECT_FLOAT_EQ(first->GetTransform()->LocalScale().x, 2.0f);  // the end's tween
+    // Death ends the second one at once.
+    second->TakeDame(1000);
+    EXPECT_EQ(row.ATK, 30);
+    Run(6.0f);
+    EXPECT_EQ(row.ATK, 30);
+
+    // Destroyed with its level (the next level replaces it): the bonus goes with it; the next level's
+    // heroes start from the data value.
+    first->SetPowerUp();
+    first->SetPowerUp();
+    EXPECT_EQ(row.ATK, 44);
+    Platform::Destroy(level);
+    engine.Frame(kStep);
+    EXPECT_EQ(row.ATK, 30);
+    level = engine.CreateObject("Level 2");
+    Hero* next = ReadyHero(HeroType::Mage);
+    EXPECT_EQ(next->heroData, &row);
+    EXPECT_EQ(row.ATK, 30);
+    for (const HeroData& r : data.heroDatas.heroDatas) EXPECT_EQ(r.ATK, 30);
+}
+
+// Death in the middle of things: while attacking (the blows stop), mid-walk (the agent stops where it is),
+// powered up (above). The HeroDieEvent is raised before the collider goes off and before the ragdoll.
+TEST_F(FightFixture, DyingStopsTheAttackAndTheWalk) {
+    struct Seen {
+        Hero* hero = nullptr;
+        int deaths = 0;
+        bool colliderOn = false, ragdoll = false;
+        void On(const HeroDieEvent&) {
+            ++deaths;
+            colliderOn = hero->GetComponent<Platform::CapsuleCollider>()->Enabled();
+            ragdoll = hero->GetComponent<RagdollToggle>()->IsRagdoll();
+        }
+    } seen;
+    EventManager::Instance().AddListener(&seen, &Seen::On);
+    Platform::MeshRenderer* renderer = nullptr;
+    Hero* fighter = ReadyHero(HeroType::Sword, {0, 0, 0}, [&](Hero& h) {
+        renderer = engine.CreateObject("Mesh", h.GetTransform())->AddComponent<Platform::MeshRenderer>();
+        renderer->SetMaterials(std::vector<Platform::AssetRef<Platform::Material>>(2));
+    });
+    seen.hero = fighter;
+    Enemy* enemy = Dummy({1.0f, 0, 0}, 1000);
+    while (enemy->Hp == 1000) engine.Frame(kStep);
+    ASSERT_EQ(State(fighter), AiState::Attack);
+    fighter->TakeDame(1000);
+    fighter->TakeDame(1000);  // already dead: nothing
+    EXPECT_EQ(seen.deaths, 1);
+    EXPECT_TRUE(seen.colliderOn);
+    EXPECT_FALSE(seen.ragdoll);
+    EXPECT_FALSE(fighter->GetComponent<Platform::CapsuleCollider>()->Enabled());
+    EXPECT_FALSE(fighter->crtAtk);
+    for (const auto& slot : renderer->Materials())
+        EXPECT_EQ(slot.Shared(), data.gameConfig.heroDieMats[0].Shared());
+    const int left = enemy->Hp;
+    Run(2.0f);
+    EXPECT_EQ(enemy->Hp, left);
+    EventManager::Instance().RemoveListener(&seen, &Seen::On);
+
+    // Mid-walk.
+    Platform::SceneObject* ground = engine.CreateObject("Plane", level->GetTransform());
+    ground->GetTransform()->SetPosition({0, -0.25f, 0});
+    ground->AddComponent<Platform::NavMeshSource>()->size = {30, 0.5f, 30};
+    ASSERT_TRUE(engine.Service<Platform::NavMesh>().Build(*level));
+    Hero* walker = ReadyHero(HeroType::Assasin, {-8, 0, -8});
+    walker->MoveTo({8, 0, 8});
+    walker->AiBehaviour()->ChangeState(AiState::Move);
+    Run(1.0f);
+    const Platform::Vector3 start(-8, 0, -8);
+    ASSERT_GT(glm::length(walker->GetTransform()->Position() - start), 1.0f);
+    walker->TakeDame(1000);
+    const Platform::Vector3 fell = walker->GetTransform()->Position();
+    Run(2.0f);
+    EXPECT_LT(glm::length(walker->GetTransform()->Position() - fell), 0.05f);
+    EXPECT_FALSE(walker->isOnTarget);
+    EXPECT_EQ(State(walker), AiState::Move);  // stopped, not changed
+    const Platform::Ref<Platform::SceneObject> body(walker->GetSceneObject());
+    Run(1.6f);
+    EXPECT_FALSE(body);
+}
+
+// One stroke, one arrival: the hero walks the stroke and the end of its path switches it to idle once, stops
+// the trail and hides the marker.
+TEST_F(FightFixture, AWalkArrivesOnce) {
+    Platform::SceneObject* ground = engine.CreateObject("Plane", level->GetTransform());
+    ground->GetTransform()->SetPosition({0, -0.25f, 0});
+    ground->AddComponent<Platform::NavMeshSource>()->size = {20, 0.5f, 20};
+    ASSERT_TRUE(engine.Service<Platform::NavMesh>().Build(*level));
+    Hero* hero = ReadyHero(HeroType::Barbarian, {-6, 0, -6});
+    Platform::SceneObject* marker = engine.CreateObject("marker");
+    hero->targetPlace = marker;
+    int reports = 0;
+    const auto inner = hero->Finder()->_OnTargetReached;
+    hero->Finder()->_OnTargetReached = [&] {
+        ++reports;
+        inner();
+    };
+    hero->MoveTo({5, 0, 4});
+    hero->AiBehaviour()->ChangeState(AiState::Move);
+    int arrivals = 0;
+    AiState last = State(hero);
+    for (int i = 0; i < 600; ++i) {
+        engine.Frame(kStep);
+        if (State(hero) == AiState::Idle && last == AiState::Move) ++arrivals;
+        last = State(hero);
+    }
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_GE(reports, 1);
+    EXPECT_TRUE(hero->isOnTarget);
+    EXPECT_FALSE(marker->ActiveSelf());
+    const Platform::Vector3 at = hero->GetTransform()->Position();
+    EXPECT_LT(glm::length(Platform::Vector2(at.x - 5, at.z - 4)), 0.5f);
+    // A second report of the same end changes nothing.
+    hero->AiBehaviour()->ChangeState(AiState::Attack);
+    hero->OnTargetReached();
+    EXPECT_EQ(State(hero), AiState::Attack);
+}
+
+// A template the level cannot set a hero up from is refused with one line naming the field.
+TEST_F(FightFixture, CheckSetupNamesTheMissingPart) {
+    struct Case {
+        const char* name;
+        HeroType type;
+        std::function<void(Hero&)> breakIt;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {"complete", HeroType::Mage, [](Hero&) {}, ""},
+        {"no kind", HeroType::None, [](Hero&) {}, "Hero.heroType: expected one of the five kinds, found 0"},
+        {"kind 6", static_cast<HeroType>(6), [](Hero&) {},
+         "Hero.heroType: expected one of the five kinds, found 6"},
+        {"no sensor", HeroType::Sword, [](Hero& h) { h.atkSensor = nullptr; },
+         "Hero.atkSensor: expected a RangeSensor, found none"},
+        {"no agent", HeroType::Sword, [](Hero& h) { h.pathFinder = nullptr; },
+         "Hero.pathFinder: expected a PathFinder, found none"},
+        {"no animator", HeroType::Sword, [](Hero& h) { h.animalAnimator = nullptr; },
+         "Hero.animalAnimator: expected an Animator, found none"},
+        {"no ragdoll", HeroType::Sword,
+         [](Hero& h) { Platform::DestroyImmediate(h.GetComponent<RagdollToggle>()); },
+         "Hero.ragdollToggle: expected a RagdollToggle on the hero's object, found none"},
+        {"no attack events", HeroType::Sword,
+         [](Hero& h) { Platform::DestroyImmediate(h.animalAnimator->GetComponent<HeroAttackEvent>()); },
+         "Hero.animalAnimator: expected a HeroAttackEvent on the animator's object, found none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Platform::SceneObject* o = engine.CreateTemplateObject(c.name);
+        Hero* hero = o->AddComponent<Hero>();
+        hero->heroType = c.type;
+        TestRig::AddParts(*hero, TestRig::Dormant(engine));
+        c.breakIt(*hero);
+        std::string problem;
+        EXPECT_EQ(hero->CheckSetup(problem), c.problem.empty());
+        EXPECT_EQ(problem, c.problem);
+    }
+    // The game data's part.
+    Platform::SceneObject* o = engine.CreateTemplateObject("plain");
+    Hero* hero = o->AddComponent<Hero>();
+    hero->heroType = HeroType::Sword;
+    TestRig::AddParts(*hero, TestRig::Dormant(engine));
+    data.gameConfig.heroDieMats.clear();
+    std::string problem;
+    EXPECT_FALSE(hero->CheckSetup(problem));
+    EXPECT_EQ(problem, "GameConfig.heroDieMats: expected one material or more, found none");
+}
+
+}  // namespace
+}  // namespace Trailblade
