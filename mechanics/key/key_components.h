@@ -2,7 +2,7 @@
 
 namespace Trailblade {
 
-// Door, KeyButton, KeyHorizontalButton, MultiKeyButton (idempotent).
+// Door, Gate, KeyButton, KeyHorizontalButton, KeyChild, MultiKeyButton (idempotent).
 void RegisterKeyComponents();
 
 }  // namespace Trailblade

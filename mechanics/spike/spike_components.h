@@ -2,6 +2,6 @@
 
 namespace Trailblade {
 
-void RegisterSpikeComponents();  // SpikeButton (idempotent)
+void RegisterSpikeComponents();  // Spike, SpikeButton (idempotent)
 
 }  // namespace Trailblade
