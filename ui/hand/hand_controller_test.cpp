@@ -74,7 +74,7 @@ TEST_F(HandTest, WithTheDefaultSettingsATouchChangesNothing) {
     EXPECT_EQ(HandAt(), Vector2(0.0f));
     EXPECT_FALSE(hand->clickEff->IsPlaying());
     EXPECT_EQ(hand->clickEff->GetComponent<Platform::Image>()->Alpha(), 0.0f);  // the ring is not seen
-    EXPECT_EQ(hand->ShownSprite(), Down());  // as it started
+    EXPECT_EQ(hand->ShownSprite(), Down());                                     // as it started
 }
 
 // Switched on, a touch shows the hand at the finger plus the offset: the up-sprite for 0.1 s, then the
@@ -138,6 +138,26 @@ TEST_F(HandTest, SwitchedOffMidTouchTheHandGoes) {
     RunFor(0.5f);
     EXPECT_FALSE(hand->HandShown());
     EXPECT_EQ(HandAt(), Vector2(300 - 540, 400 - 960));
+}
+
+// Following the pointer, the hand is up from the start, hovers with the mouse, and stays after a release.
+TEST_F(HandTest, FollowingThePointerItHoversAndStaysAfterARelease) {
+    ASSERT_NE(hand, nullptr);
+    HandController::isShowHand = true;
+    hand->SetHandFollowMouse(true);
+    EXPECT_TRUE(hand->HandShown());
+    Platform::InputScript script;
+    script.Hover(0, {700, 1000});
+    script.Tap(1, 10, {100, 100}, 2);
+    script.Hover(40, {800, 300});
+    Play(std::move(script));
+    Frame();
+    EXPECT_EQ(HandAt(), Vector2(700 - 540, 1000 - 960));
+    RunFor(0.6f);  // after the tap's release animation
+    EXPECT_TRUE(hand->HandShown());
+    EXPECT_EQ(HandAt(), Vector2(100 - 540, 100 - 960));  // the finger was the last pointer
+    RunFor(0.1f);
+    EXPECT_EQ(HandAt(), Vector2(800 - 540, 300 - 960));
 }
 
 TEST_F(HandTest, TheHandTypeCountsFromOneModuloThePairs) {
