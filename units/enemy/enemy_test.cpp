@@ -30,6 +30,7 @@
 #include "units/enemy/enemy_arrow.h"
 #include "units/enemy/enemy_atk_event.h"
 #include "units/hero/hero.h"
+#include "units/ragdoll/ragdoll_toggle.h"
 
 namespace Trailblade {
 namespace {
@@ -82,6 +83,7 @@ struct EnemyFixture : ::testing::Test {
         Platform::SceneObject* ground = engine.CreateObject("Plane", level->GetTransform());
         ground->GetTransform()->SetPosition({0, -0.25f, 0});
         ground->AddComponent<Platform::NavMeshSource>()->size = {24, 0.5f, 24};
+        ground->AddComponent<Platform::BoxCollider>()->SetSize({24, 0.5f, 24});  // what ragdolls land on
         input = engine.CreateObject("Input")->AddComponent<InputController>();
         input->Dot = engine.CreateTemplateObject("Dot");
         game = engine.CreateObject("GameController")->AddComponent<GameController>();
@@ -513,6 +515,46 @@ TEST_F(EnemyFixture, SoldierTemplatesAreCheckedBeforeALevelIsMade) {
     std::string problem;
     EXPECT_FALSE(archer->CheckSetup(problem));
     EXPECT_EQ(problem, "Enemy.enemyType: expected row 1 in enemyDatas, found 1 rows");
+}
+
+// The shipped soldiers walk their patrol on the level and fall as ragdolls: animator and main shape off, the
+// limbs loose and pushed up, then down on the ground.
+TEST_F(EnemyFixture, ShippedSoldiersPatrolAndFallAsRagdolls) {
+    for (const char* name : {"enemies/soldier_sword", "enemies/soldier_archer"}) {
+        SCOPED_TRACE(name);
+        EnemyLog log;
+        Platform::SceneObject* patrol = engine.CreateObject("Patrol", level->GetTransform());
+        engine.CreateObject("Waypoint", patrol->GetTransform())->GetTransform()->SetPosition({3, 0, 3});
+        Platform::SceneObject* unit =
+            engine.Instantiate(Platform::Resources::Load(name), level->GetTransform());
+        ASSERT_NE(unit, nullptr);
+        Enemy* e = unit->GetComponent<Enemy>();
+        e->dotListParent = patrol;
+        Run(0.5f);
+        ASSERT_EQ(e->enemyState, EnemyState::Move);
+        EXPECT_GT(glm::length(e->Finder->Velocity()), 0.5f);
+        EXPECT_EQ(e->animator->CurrentStateName(), "Move");
+        ASSERT_NE(e->ragdollToggle.Get(), nullptr);
+        Platform::Rigidbody* head = nullptr;
+        for (const auto& body : e->ragdollToggle->rigidbodys)
+            if (body && body->GetSceneObject()->Name() == "head") head = body.Get();
+        ASSERT_NE(head, nullptr);
+        const float standing = head->GetTransform()->Position().y;
+
+        const Platform::Ref<Platform::SceneObject> object(unit);
+        e->TakeDamage(1000);
+        EXPECT_FALSE(e->animator->Enabled());
+        EXPECT_FALSE(unit->GetComponent<Platform::CapsuleCollider>()->Enabled());
+        EXPECT_FALSE(head->IsKinematic());
+        Run(0.1f);
+        EXPECT_GT(head->Velocity().y, 0.5f) << "pushed up once the frame ended";
+        Run(2.0f);
+        EXPECT_LT(head->GetTransform()->Position().y, standing - 0.5f) << "fallen";
+        EXPECT_GT(head->GetTransform()->Position().y, 0.0f) << "on the ground, not through it";
+        EXPECT_EQ(log.deaths.size(), 1u);
+        Run(1.5f);
+        EXPECT_FALSE(object);
+    }
 }
 
 }  // namespace
