@@ -342,7 +342,12 @@ void CrowdDriver::RestoreCorridor(PathAgent& a) {
     dtVcopy(position, ag->npos);
     ag->corridor.reset(path[0], held.start);
     ag->corridor.setCorridor(held.target, path, held.count);
-    if (!ag->corridor.movePosition(position, im.query, &im.filter)) a.planRequested = true;
+    if (!ag->corridor.movePosition(position, im.query, &im.filter)) {
+        // The corridor no longer leads from where the crowd put the agent (a door's tiles were rebuilt
+        // under it): search in full, since sliding its end would keep the broken corridor for good.
+        a.planRequested = true;
+        a.requestActive = false;
+    }
     a.corridorBent = true;
     dtVcopy(ag->npos, ag->corridor.getPos());
 }
