@@ -12,8 +12,10 @@
 #include "platform/anim/animator.h"
 #include "platform/assets/project_settings.h"
 #include "platform/assets/resources.h"
+#include "platform/fx/lightning_bolt.h"
 #include "platform/scene/engine.h"
 #include "units/attack/hero_attack_event.h"
+#include "units/attack/lightning_controller.h"
 #include "units/hero/archer.h"
 #include "units/hero/assasin.h"
 #include "units/hero/barbarian.h"
@@ -89,7 +91,18 @@ TEST_F(HeroTemplatesTest, EachKindCarriesWhatTheGameReliesOn) {
         EXPECT_LT(clip.events[0].time, 0.8f * clip.duration);
         EXPECT_EQ(clip.events[1].name, "OnAttackComplete");
         EXPECT_FLOAT_EQ(clip.events[1].time, clip.duration);
-        EXPECT_NE(hero->animalAnimator->GetComponent<HeroAttackEvent>(), nullptr);
+        // Arrows and bolts leave from a point of the rig (the bow, the staff's orb); the mage has its bolt.
+        const auto* events = hero->animalAnimator->GetComponent<HeroAttackEvent>();
+        ASSERT_NE(events, nullptr);
+        const bool ranged = std::string(kind.hitEvent) == "OnRangeAttack";
+        EXPECT_EQ(static_cast<bool>(events->posFire), ranged);
+        if (ranged) {
+            EXPECT_TRUE(events->posFire->IsChildOf(hero->animalAnimator->GetTransform()));
+        }
+        EXPECT_EQ(static_cast<bool>(events->lightningController), kind.type == HeroType::Mage);
+        if (events->lightningController) {
+            EXPECT_NE(events->lightningController->GetComponent<LightningBolt>(), nullptr);
+        }
 
         // The ragdoll: the main shape is listed but tagged; every limb is out of the world until death, on
         // no unit's layer, and tied into one tree.
