@@ -35,6 +35,7 @@
 #include "platform/scene/engine.h"
 #include "platform/ui/rect_transform.h"
 #include "ui/effects/effect_controller.h"
+#include "ui/panel/screen_hooks.h"
 #include "ui/screens/dragon_hp.h"
 #include "ui/screens/top_panel.h"
 #include "ui/screens/ui_main_manager.h"
@@ -288,6 +289,38 @@ TEST_F(DragonFixture, AFireballLandsWhereItWasAimedAndNeverFliesForEver) {
     EXPECT_TRUE(lost);
     Run(0.2f);
     EXPECT_FALSE(lost);
+}
+
+TEST_F(DragonFixture, TheBarShowsWhenTheSensorSeesHeroesOrTheLeadComesNear) {
+    ASSERT_NE(boss, nullptr);
+    const ScreenHooks saved = ScreenHooks::Get();
+    ScreenHooks::Get().gameConfig = [this] { return &data.gameConfig; };
+    UIMainManager* ui =
+        engine.Instantiate(Platform::Resources::Load("ui/InLevelUI"))->GetComponent<UIMainManager>();
+    ASSERT_NE(ui, nullptr);
+    SceneObject* bar = ui->topPanel->dragonHp->GetSceneObject();
+    struct Case {
+        float range;                 // of the dragon's range sensor
+        std::vector<Vector3> squad;  // the lead first
+        bool shown;
+    };
+    const Case cases[] = {
+        {8.0f, {{0, 0, -7}}, true},               // seen by the sensor
+        {0.0f, {{0, 0, -3}}, true},               // the lead within 3.5, the sensor sees nobody
+        {0.0f, {{0, 0, -4}}, false},              // too far for either
+        {0.0f, {{0, 0, -6}, {0, 0, -2}}, false},  // only the lead counts, not the nearest
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("range " + std::to_string(c.range) + ", lead at " + std::to_string(c.squad[0].z));
+        Reset();
+        MakeSquad(c.squad, c.squad.size());
+        ui->SetInfo();  // a level load hides the bar
+        ASSERT_FALSE(bar->ActiveSelf());
+        boss->rangeSensor->SetRange(c.range);
+        Run(0.5f);
+        EXPECT_EQ(bar->ActiveSelf(), c.shown);
+    }
+    ScreenHooks::Get() = saved;
 }
 
 // What each case breaks in a copy of the shipped dragon, and the start of the one line that refuses it.
