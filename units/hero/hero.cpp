@@ -348,6 +348,15 @@ bool Hero::CheckSetup(std::string& problem) const {
     const HeroAttackEvent* events = animalAnimator->GetComponent<HeroAttackEvent>();
     if (events == nullptr)
         return missing("Hero.animalAnimator", "a HeroAttackEvent on the animator's object");
+    if ((heroType == HeroType::Archer || heroType == HeroType::Mage) && !events->posFire)
+        return missing("HeroAttackEvent.posFire", "the fire point of a ranged hero");
+    if (heroType == HeroType::Mage) {
+        const LightningController* lightning = events->lightningController.Get();
+        if (lightning == nullptr)
+            return missing("HeroAttackEvent.lightningController", "a LightningController");
+        if (!lightning->lightning && lightning->GetComponent<Platform::LightningBolt>() == nullptr)
+            return missing("LightningController.lightning", "a LightningBolt on its object");
+    }
     return true;
 }
 

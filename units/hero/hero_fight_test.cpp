@@ -219,12 +219,19 @@ TEST_F(FightFixture, LightningStrikesAtOnceAndStopsWithTheBoss) {
     Run(0.25f);
     EXPECT_TRUE(bolt->manualMode);  // 0.3 s are over
 
+    // A disabled receiver no longer listens: its lightning stays.
+    BlowLog* mageBlows = blows;
+    Hero* other = ReadyHero(HeroType::Mage, {0, 0, -6});
+    auto* otherEvents = other->animalAnimator->GetComponent<HeroAttackEvent>();
+    otherEvents->SetEnabled(false);
     EventManager::Instance().Raise(BossDieEvent());
     EXPECT_FALSE(lightning->GetSceneObject()->ActiveSelf());
+    EXPECT_TRUE(otherEvents->lightningController->GetSceneObject()->ActiveSelf());
+    Platform::DestroyImmediate(other->GetSceneObject());
     const int before = enemy->Hp;
     quiet.Clear();
     Run(2.0f);
-    EXPECT_GE(blows->times.size(), 3u);  // the mage still swings
+    EXPECT_GE(mageBlows->times.size(), 3u);  // the mage still swings
     EXPECT_EQ(enemy->Hp, before);
     EXPECT_TRUE(quiet.Texts(Platform::LogLevel::Error).empty());
 }
@@ -291,6 +298,8 @@ TEST_F(FightFixture, PowerUpBonusesComeOffOnceHoweverThePowerUpEnds) {
     Platform::Destroy(level);
     engine.Frame(kStep);
     EXPECT_EQ(row.ATK, 30);
+    data.gameConfig.HpReagain = 5;
+    EventManager::Instance().Raise(UsedBoosterEvent(BoosterType::RestoreHp));  // reaches no destroyed hero
     level = engine.CreateObject("Level 2");
     Hero* next = ReadyHero(HeroType::Mage);
     EXPECT_EQ(next->heroData, &row);
@@ -357,6 +366,56 @@ TEST_F(FightFixture, DyingStopsTheAttackAndTheWalk) {
     EXPECT_FALSE(body);
 }
 
+// The stroke rules the AI: a stroke during an attack moves at once (routine stopped, target dropped, agent
+// released) and enemies in reach do not stop the walk; a second stroke only changes the destination; after
+// the arrival an enemy in reach is attacked at the next check, within about 0.2 s.
+TEST_F(FightFixture, StrokesInterruptAttacksAndArrivalResumesThem) {
+    Platform::SceneObject* ground = engine.CreateObject("Plane", level->GetTransform());
+    ground->GetTransform()->SetPosition({0, -0.25f, 0});
+    ground->AddComponent<Platform::NavMeshSource>()->size = {20, 0.5f, 20};
+    ASSERT_TRUE(engine.Service<Platform::NavMesh>().Build(*level));
+    Hero* hero = ReadyHero(HeroType::Sword, {0, 0, 0});
+    Enemy* enemy = Dummy({1.0f, 0, 0}, 100000);
+    while (State(hero) != AiState::Attack) engine.Frame(kStep);
+    ASSERT_TRUE(hero->crtAtk);
+    hero->MoveTo({0, 0, 3});
+    hero->AiBehaviour()->ChangeState(AiState::Move);
+    EXPECT_FALSE(hero->crtAtk);
+    EXPECT_EQ(hero->targetAtk.Get(), nullptr);
+    EXPECT_TRUE(hero->Finder()->canMove);
+    Run(0.3f);
+    hero->MoveTo({1.0f, 0, 1.0f});  // past the enemy, within its reach
+    hero->AiBehaviour()->ChangeState(AiState::Move);
+    EXPECT_EQ(State(hero), AiState::Move);
+    int frames = 0;
+    while (!hero->isOnTarget && frames < 600) {
+        engine.Frame(kStep);
+        ++frames;
+        EXPECT_NE(State(hero), AiState::Attack);
+    }
+    ASSERT_TRUE(hero->isOnTarget);
+    EXPECT_EQ(State(hero), AiState::Idle);
+    int wait = 0;
+    while (State(hero) != AiState::Attack && wait < 60) {
+        engine.Frame(kStep);
+        ++wait;
+    }
+    EXPECT_LE(static_cast<float>(wait) * kStep, 0.2f + kFrame);
+    EXPECT_EQ(hero->targetAtk.Get(), enemy);
+
+    // The win: from the attack to idle, the agent held, the "Win" clip a second later.
+    hero->SetAnimatorSpeed(0.5f);
+    hero->SetWin();
+    EXPECT_EQ(State(hero), AiState::Idle);
+    EXPECT_FALSE(hero->crtAtk);
+    EXPECT_FALSE(hero->Finder()->canMove);
+    EXPECT_FLOAT_EQ(hero->animalAnimator->speed, 1.0f);
+    Run(0.9f);
+    EXPECT_FALSE(hero->animalAnimator->IsInState("Win"));
+    Run(0.2f);
+    EXPECT_TRUE(hero->animalAnimator->IsInState("Win"));
+}
+
 // One stroke, one arrival: the hero walks the stroke and the end of its path switches it to idle once, stops
 // the trail and hides the marker.
 TEST_F(FightFixture, AWalkArrivesOnce) {
@@ -419,6 +478,18 @@ TEST_F(FightFixture, CheckSetupNamesTheMissingPart) {
         {"no attack events", HeroType::Sword,
          [](Hero& h) { Platform::DestroyImmediate(h.animalAnimator->GetComponent<HeroAttackEvent>()); },
          "Hero.animalAnimator: expected a HeroAttackEvent on the animator's object, found none"},
+        {"archer without posFire", HeroType::Archer,
+         [](Hero& h) { h.animalAnimator->GetComponent<HeroAttackEvent>()->posFire = nullptr; },
+         "HeroAttackEvent.posFire: expected the fire point of a ranged hero, found none"},
+        {"mage without lightning", HeroType::Mage,
+         [](Hero& h) { h.animalAnimator->GetComponent<HeroAttackEvent>()->lightningController = nullptr; },
+         "HeroAttackEvent.lightningController: expected a LightningController, found none"},
+        {"lightning without a bolt", HeroType::Mage,
+         [](Hero& h) {
+             auto* c = h.animalAnimator->GetComponent<HeroAttackEvent>()->lightningController.Get();
+             Platform::DestroyImmediate(c->GetComponent<Platform::LightningBolt>());
+         },
+         "LightningController.lightning: expected a LightningBolt on its object, found none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
