@@ -286,6 +286,31 @@ TEST_F(NavFixture, DoorShuttingAcrossAWalkersPathMakesItPlanAgain) {
     EXPECT_EQ(agent->reached, 1);
 }
 
+// A walker stopped short beside the hinge of a shut door: the door's tiles are rebuilt around it on every
+// re-cut of the swing, and it must still find the way through once the door is open.
+TEST_F(NavFixture, AWalkerWaitingBesideTheHingeGoesThroughOnceTheDoorSwingsOpen) {
+    Ground(8, 8);
+    Box({-4.75f, 1, 0}, {6.5f, 2, 0.5f}, false);
+    Box({4.75f, 1, 0}, {6.5f, 2, 0.5f}, false);
+    Transform* hinge = engine.CreateObject("hinge", level->GetTransform())->GetTransform();
+    hinge->SetPosition({-1.5f, 0, 0});
+    hinge->SetEulerAngles({0, 90, 0});  // shut: the panel lies across the gap
+    SceneObject* panel = engine.CreateObject("panel", hinge);
+    panel->GetTransform()->SetLocalPosition({0, 0.7f, 1.6f});
+    panel->AddComponent<NavObstacle>()->size = {0.2f, 1.4f, 2.9f};
+    ASSERT_TRUE(nav.Build(*level));
+    const Vector3 goal(0, 0, 5);
+    CountingAgent* agent = Agent({-4, 0, -4}, goal);
+    ASSERT_GT(RunUntil([&] { return agent->reached > 0; }), 0);
+    ASSERT_TRUE(agent->PathIsPartial());
+    for (int frame = 1; frame <= 18; ++frame) {
+        const float share = static_cast<float>(frame) / 18.0f;
+        hinge->SetEulerAngles({0, 90.0f * (1.0f - share * (2.0f - share)), 0});  // eased out, as tweens are
+        engine.Frame(kStep);
+    }
+    ASSERT_GT(RunUntil([&] { return DistanceXZ(agent->GetTransform()->Position(), goal) < 0.3f; }), 0);
+}
+
 TEST_F(NavFixture, RebuildTilesTakesInChangedGeometryAndKeepsObstacles) {
     Ground(10, 5);
     WallAlongZ(-5, -1.5f);
