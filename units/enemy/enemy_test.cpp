@@ -71,6 +71,8 @@ struct EnemyFixture : ::testing::Test {
         data.enemyDatas.enemyDatas.push_back({1, 50, 5, 1, 3.0f, 1.5f, 4.0f});
         data.enemyDatas.enemyDatas.push_back({2, 40, 7, 1, 3.0f, 5.0f, 6.0f});
         data.gameConfig.arrowSpeed = 12.0f;
+        data.gameConfig.heroDieMats.resize(1);
+        EXPECT_TRUE(data.gameConfig.heroDieMats[0].Load("game/unit_dead"));
         GameData::SetCurrent(&data);
         engine.CreateObject("pools")->AddComponent<Nimbra::Core::Runtime::Pool::FastPoolManager>();
         data.objectPooler.effects.resize(8);
@@ -333,6 +335,12 @@ TEST_F(EnemyFixture, DamageTakesHitPointsDownToOneDeathAndNeverWraps) {
         EXPECT_EQ(e->Hp, c.hp);
         EXPECT_EQ(static_cast<int>(log.deaths.size()), c.deaths);
         EXPECT_EQ(ActiveEffects(EffectType::Blood) - bloods, c.bloods);
+        std::vector<Effect*> effects;
+        engine.FindObjectsOfType(effects);
+        for (const Effect* fx : effects)
+            if (fx->effectType == EffectType::Blood) {
+                EXPECT_NEAR(fx->GetTransform()->LocalScale().x, 0.3f, 1e-6f);
+            }
         EXPECT_EQ(ActiveEffects(EffectType::HeroDie) - heroDies, c.heroDies);
         EXPECT_EQ(e->IsAlive(), c.deaths == 0);
         Platform::DestroyImmediate(e->GetSceneObject());
@@ -552,6 +560,14 @@ TEST_F(EnemyFixture, ShippedSoldiersPatrolAndFallAsRagdolls) {
         EXPECT_LT(head->GetTransform()->Position().y, standing - 0.5f) << "fallen";
         EXPECT_GT(head->GetTransform()->Position().y, 0.0f) << "on the ground, not through it";
         EXPECT_EQ(log.deaths.size(), 1u);
+        // Every renderer of the soldier, every slot, shows the first die material.
+        std::vector<Platform::MeshRenderer*> renderers;
+        unit->GetComponentsInChildren(renderers, true);
+        ASSERT_GT(renderers.size(), 10u);
+        for (const Platform::MeshRenderer* r : renderers)
+            for (const auto& slot : r->Materials())
+                EXPECT_EQ(slot.Shared(), data.gameConfig.heroDieMats[0].Shared())
+                    << r->GetSceneObject()->Name();
         Run(1.5f);
         EXPECT_FALSE(object);
     }
