@@ -10,6 +10,7 @@
 
 #include "core/components/core_components.h"
 #include "core/event/event_manager.h"
+#include "core/pool/fast_pool_manager.h"
 #include "game/vocabulary/boss_die_event.h"
 #include "platform/assets/project_settings.h"
 #include "platform/log/log.h"
@@ -17,6 +18,8 @@
 #include "platform/nav/nav_mesh_source.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/time/time.h"
+#include "ui/effects/effect.h"
+#include "ui/effects/effects_components.h"
 #include "units/ai/pet_ai_behaviour.h"
 #include "units/hero/hero_test_rig.h"
 
@@ -451,6 +454,54 @@ TEST_F(FightFixture, AWalkArrivesOnce) {
     hero->AiBehaviour()->ChangeState(AiState::Attack);
     hero->OnTargetReached();
     EXPECT_EQ(State(hero), AiState::Attack);
+}
+
+// Where the hero's effects appear: the blood of a hit that leaves hit points (none for the lethal one), the
+// death puff, the restore glow, the power-up glow.
+TEST_F(FightFixture, EffectsAppearWhereTheHeroIs) {
+    RegisterEffectsComponents();
+    engine.CreateObject("Pools")->AddComponent<Nimbra::Core::Runtime::Pool::FastPoolManager>();
+    data.objectPooler.effects.assign(8, nullptr);
+    for (int t = 1; t < 8; ++t) {
+        Platform::SceneObject* fx = engine.CreateTemplateObject("fx " + std::to_string(t));
+        auto* effect = fx->AddComponent<Effect>();
+        effect->effectType = static_cast<EffectType>(t);
+        effect->time = 10.0f;
+        data.objectPooler.effects[static_cast<std::size_t>(t)] = fx;
+    }
+    data.gameConfig.HpReagain = 5;
+    const auto shown = [&](EffectType type) {
+        std::vector<Platform::Transform*> out;
+        for (Platform::SceneObject* o : engine.Roots())
+            if (auto* e = o->GetComponent<Effect>(); e != nullptr && e->effectType == type && o->ActiveSelf())
+                out.push_back(o->GetTransform());
+        return out;
+    };
+    Hero* hero = ReadyHero(HeroType::Barbarian, {2, 0, 3});  // 100 hit points, centre 1 up
+    const Platform::Vector3 center(2, 1, 3);
+    const auto near = [](const Platform::Vector3& a, const Platform::Vector3& b) {
+        return glm::length(a - b) < 1e-4f;
+    };
+    hero->TakeDame(99);
+    ASSERT_EQ(shown(EffectType::Blood).size(), 1u);
+    EXPECT_TRUE(near(shown(EffectType::Blood)[0]->Position(), center + Platform::Vector3(0, 0.1f, -0.1f)));
+    EXPECT_TRUE(near(shown(EffectType::Blood)[0]->LocalScale(), Platform::Vector3(0.3f)));
+    EventManager::Instance().Raise(UsedBoosterEvent(BoosterType::RestoreHp));
+    EXPECT_EQ(hero->Hp, 6);
+    ASSERT_EQ(shown(EffectType::HpReduce).size(), 1u);
+    EXPECT_TRUE(near(shown(EffectType::HpReduce)[0]->Position(), center + Platform::Vector3(0, 1.0f / 3, 0)));
+    hero->SetPowerUp();
+    ASSERT_EQ(shown(EffectType::PowerUp).size(), 1u);
+    EXPECT_TRUE(near(shown(EffectType::PowerUp)[0]->Position(), Platform::Vector3(2, 1.0f / 3, 3)));
+    hero->TakeDame(hero->Hp);
+    EXPECT_EQ(shown(EffectType::Blood).size(), 1u);  // no blood for the lethal hit
+    ASSERT_EQ(shown(EffectType::HeroDie).size(), 1u);
+    const Platform::Transform* puff = shown(EffectType::HeroDie)[0];
+    EXPECT_TRUE(near(puff->Position(), center + Platform::Vector3(0, 0.2f, 0)));
+    Platform::Transform* turned = engine.CreateObject("turned")->GetTransform();
+    turned->SetLocalEulerAngles({-90, 0, 0});
+    EXPECT_TRUE(near(puff->Up(), turned->Up()));
+    EXPECT_NEAR(std::abs(puff->Up().z), 1.0f, 1e-4f);  // lying on its back
 }
 
 // A template the level cannot set a hero up from is refused with one line naming the field.
