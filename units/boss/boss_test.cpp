@@ -185,15 +185,23 @@ TEST_F(DragonFixture, EachVolleyThrowsAtTheSquadInListOrderTheSpareOnesAtTheLast
         Reset();
         MakeSquad({spots.begin(), spots.begin() + static_cast<std::ptrdiff_t>(c.squad)}, c.squad);
         bool breathed = false;
+        const Hero* breathTarget = nullptr;
         ASSERT_TRUE(RunUntil(
             [&] {
-                breathed = breathed || (thrown.size() == 3 && Breathing());
+                if (!breathed && thrown.size() == 3 && Breathing()) {
+                    breathed = true;
+                    breathTarget = boss->targetAtk.Get();
+                }
                 return thrown.size() >= 6;
             },
             25.0f))
             << thrown.size() << " thrown";
         EXPECT_EQ(thrown, c.firstTwoVolleys);
         EXPECT_TRUE(breathed);  // between the volleys, once the third fireball has flown
+        const auto& squad = input->heros;
+        EXPECT_TRUE(std::any_of(squad.begin(), squad.end(), [&](const Ref<Hero>& h) {
+            return h.Get() == breathTarget;
+        })) << "the breath is aimed at a hero of the squad";
     }
 }
 
