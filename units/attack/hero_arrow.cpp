@@ -11,7 +11,7 @@ namespace Trailblade {
 void HeroArrow::OnTriggerEnter(Platform::Collider* other) {
     if (spent || other == nullptr) return;
     const Platform::SceneObject* object = other->GetSceneObject();
-    static const int enemyLayer = Platform::Layers::NameToLayer(GameTags::LayerEnemy);
+    const int enemyLayer = Platform::Layers::NameToLayer(GameTags::LayerEnemy);
     if (enemyLayer < 0 || object->Layer() != enemyLayer) return;
     spent = true;
     // A limb of an enemy's body carries no Enemy of its own: the unit above it takes the hit.

@@ -132,7 +132,7 @@ TEST_F(FightFixture, EachKindKillsADummyWithTheRightBlowsAtTheRightTimes) {
                           Case{HeroType::Archer, 2.2f, arrowFlight}}) {
         SCOPED_TRACE(static_cast<int>(c.type));
         Hero* hero = ReadyHero(c.type, {0, 0, 0});
-        Enemy* enemy = Dummy({c.distance, 0, 0}, 100);  // four blows of 30
+        Enemy* enemy = Dummy({c.distance, 0.3f, 0}, 100);  // four blows of 30; a little higher than the hero
         HitLog hits(enemy);
         Run(5.0f, &hits);
 
