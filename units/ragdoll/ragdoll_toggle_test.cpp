@@ -170,6 +170,23 @@ TEST_F(RagdollFixture, EmptyListsStillSwitchAndPushNothing) {
     EXPECT_EQ(limbs[0]->GetTransform()->LocalPosition(), Platform::Vector3(1.0f, 2.0f, 0.0f));
 }
 
+// A unit killed before its first frame (its component has not started) falls all the same, and starting
+// afterwards does not stand it up again.
+TEST_F(RagdollFixture, ADeathBeforeTheFirstFrameStaysDown) {
+    MakeUnit("Enemy", 2);
+    ragdoll->AddForce(Platform::Vector3(0.0f, 2.5f, 0.0f));
+    EXPECT_FALSE(mainShape->Enabled());
+    engine.Frame(kStep);  // starts here
+    EXPECT_TRUE(ragdoll->IsRagdoll());
+    EXPECT_FALSE(mainShape->Enabled());
+    EXPECT_FALSE(animator->Enabled());
+    for (Rigidbody* limb : limbs) {
+        EXPECT_FALSE(limb->IsKinematic());
+        EXPECT_TRUE(ShapeOn(limb));
+        EXPECT_NEAR(limb->Velocity().y, 1.25f, 1e-4f);  // pushed once, at the end of that first frame
+    }
+}
+
 // The authoring pair: GetRigid lists every collider, body and joint of the unit (own ones included);
 // DestroyRigid removes exactly those at once and empties the lists.
 TEST_F(RagdollFixture, GetRigidListsTheUnitsPhysicsAndDestroyRigidRemovesIt) {
