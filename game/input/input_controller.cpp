@@ -15,6 +15,7 @@
 #include "platform/scene/engine.h"
 #include "units/ai/ai_behaviour.h"
 #include "units/hero/hero.h"
+#include "units/squad/squad.h"
 
 namespace Trailblade {
 
@@ -50,12 +51,14 @@ void InputController::OnEnable() {
     fingerDown = touch.OnFingerDown([this](const Platform::Finger& f) { OnFingerDown(f); });
     fingerUpdate = touch.OnFingerUpdate([this](const Platform::Finger& f) { OnFingerUpdate(f); });
     fingerUp = touch.OnFingerUp([this](const Platform::Finger& f) { OnFingerUp(f); });
+    Squad::Offer(&heros);
 }
 
 void InputController::OnDisable() {
     fingerDown.Reset();
     fingerUpdate.Reset();
     fingerUp.Reset();
+    Squad::Withdraw(&heros);
 }
 
 void InputController::VisitFields(Platform::FieldVisitor& v) {
@@ -91,7 +94,10 @@ bool InputController::Cast(const Platform::Finger& finger, Platform::RaycastHit&
             return false;
         }
     }
-    return Platform::Physics::Raycast(camera->ScreenPointToRay(finger.screenPosition), hit);
+    // Trigger volumes (the dragon's breath area, sensors) are invisible: a stroke lands on what is seen.
+    return Platform::Physics::Raycast(camera->ScreenPointToRay(finger.screenPosition),
+                                      Platform::Physics::Infinity, Platform::Physics::DefaultRaycastLayers,
+                                      hit, Platform::QueryTriggers::Ignore);
 }
 
 SceneObject* InputController::PlaceDot(const Vector3& point) {
@@ -245,14 +251,11 @@ bool InputController::CheckAllDieHero() const {
 }
 
 Vector3 InputController::PositionHero() const {
-    for (const Ref<Hero>& hero : heros)
-        if (const Hero* h = hero.Get()) return h->GetTransform()->Position();
-    return {0.0f, 0.0f, 1000.0f};  // forward, far from everything
+    return Squad::PositionHero(heros);
 }
 
 Hero* InputController::GetRandomHero() const {
-    if (heros.empty()) return nullptr;
-    return heros[static_cast<std::size_t>(Platform::Random::Range(0, static_cast<int>(heros.size())))].Get();
+    return Squad::GetRandomHero(heros);
 }
 
 }  // namespace Trailblade

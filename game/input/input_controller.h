@@ -24,6 +24,7 @@
 #include "platform/scene/behaviour.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/scene_object.h"
+#include "units/squad/squad.h"
 
 namespace Trailblade {
 
@@ -34,7 +35,7 @@ public:
     static constexpr float DotSpacing = 0.25f;     // world units, on x or on z alone
     static constexpr std::size_t ShortStroke = 5;  // fewer recorded dots than this gather the squad
     static constexpr float GatherSpread = 0.5f;    // world units from the first dot
-    static constexpr std::size_t MaxHeroes = 5;    // one hero of each type
+    static constexpr std::size_t MaxHeroes = Squad::MaxHeroes;
 
     void Start() override;
     void OnEnable() override;

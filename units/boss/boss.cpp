@@ -5,8 +5,6 @@
 
 #include "core/event/event_manager.h"
 #include "game/data/game_data.h"
-#include "game/flow/game_controller.h"
-#include "game/input/input_controller.h"
 #include "game/vocabulary/animator_paramater.h"
 #include "game/vocabulary/boss_die_event.h"
 #include "game/vocabulary/effect_type.h"
@@ -20,6 +18,7 @@
 #include "units/boss/boss_attack_event.h"
 #include "units/boss/fireball_dragon.h"
 #include "units/hero/hero.h"
+#include "units/squad/squad.h"
 
 namespace Trailblade {
 namespace {
@@ -32,17 +31,6 @@ const int Atk2 = Platform::Animator::StringToHash("Atk2");
 const Platform::WaitForEndOfFrame endOfFrame{};
 const Platform::WaitForSeconds pause{Boss::Pause};
 const Platform::WaitForSeconds fireSpreadDelay{Boss::FireSpreadDelay};
-
-// The squad as the input controller keeps it: the living heroes of the running level, in level order.
-InputController* Input() {
-    const GameController* game = GameController::Instance();
-    return game != nullptr ? game->inputController.Get() : nullptr;
-}
-
-const std::vector<Platform::Ref<Hero>>* Squad() {
-    const InputController* input = Input();
-    return input != nullptr ? &input->heros : nullptr;
-}
 
 // The state a trigger leads to must fire `event` before it can be left, or the cycle waits for ever.
 bool FiresBeforeLeaving(const Platform::AnimatorController& c, std::string_view trigger,
@@ -120,8 +108,8 @@ void Boss::SetInfo() {
     // Heroes only: loose limbs of a dead hero on the hero layer are nobody to attack or burn.
     if (Platform::RangeSensor* s = rangeSensor.Get()) s->RequireComponent<Hero>();
     if (Platform::TriggerSensor* s = FOVSensorTrigger.Get()) s->RequireComponent<Hero>();
-    heros.reserve(InputController::MaxHeroes);
-    burnt.reserve(InputController::MaxHeroes);
+    heros.reserve(Squad::MaxHeroes);
+    burnt.reserve(Squad::MaxHeroes);
 }
 
 void Boss::Update() {
@@ -140,8 +128,7 @@ void Boss::OnAttack() {
 }
 
 void Boss::GetDistance() {
-    const InputController* input = Input();
-    const Vector3 lead = input != nullptr ? input->PositionHero() : Vector3(0.0f, 0.0f, 1000.0f);
+    const Vector3 lead = Squad::PositionHero();
     if (glm::distance(GetTransform()->Position(), lead) <= BarDistance) ShowBar();
 }
 
@@ -173,12 +160,11 @@ Platform::Routine Boss::IeAttack() {
         co_await pause;
 
         // The one place a cycle ends by itself; the next step that sees heroes starts a fresh volley.
-        const std::vector<Platform::Ref<Hero>>* squad = Squad();
+        const std::vector<Platform::Ref<Hero>>* squad = Squad::Heroes();
         if (squad == nullptr || squad->empty() || CheckHeroOutDetected() || LiveTarget() == nullptr)
             co_return;
 
-        const InputController* input = Input();
-        targetAtk = input != nullptr ? input->GetRandomHero() : nullptr;
+        targetAtk = Squad::GetRandomHero();
         if (Hero* target = targetAtk.Get()) SetRotate(target->GetTransform());
         if (animator) animator->SetTrigger(Atk2);
         co_await fireSpreadDone;
@@ -189,7 +175,7 @@ Platform::Routine Boss::IeAttack() {
 }
 
 bool Boss::OnAtkFireball(int i) {
-    const std::vector<Platform::Ref<Hero>>* squad = Squad();
+    const std::vector<Platform::Ref<Hero>>* squad = Squad::Heroes();
     if (squad == nullptr || squad->empty()) {
         StopCrtAtk();  // targetAtk keeps its value
         return false;
@@ -236,7 +222,7 @@ void Boss::OnAttackFireball() {
 
 void Boss::OnAttackFireballComplete() {
     IsFireballComplete = true;
-    const std::vector<Platform::Ref<Hero>>* squad = Squad();
+    const std::vector<Platform::Ref<Hero>>* squad = Squad::Heroes();
     if ((squad == nullptr || squad->empty()) && animator) animator->SetTrigger(AnimatorParamater::Idle);
 }
 

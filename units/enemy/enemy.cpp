@@ -5,8 +5,6 @@
 
 #include "core/event/event_manager.h"
 #include "game/data/game_data.h"
-#include "game/flow/game_controller.h"
-#include "game/input/input_controller.h"
 #include "game/vocabulary/animator_paramater.h"
 #include "game/vocabulary/effect_type.h"
 #include "game/vocabulary/enemy_die_event.h"
@@ -17,6 +15,7 @@
 #include "units/enemy/enemy_atk_event.h"
 #include "units/hero/hero.h"
 #include "units/ragdoll/ragdoll_toggle.h"
+#include "units/squad/squad.h"
 
 namespace Trailblade {
 namespace {
@@ -25,12 +24,6 @@ using Nimbra::Core::Runtime::EventManager::EventManager;
 
 const std::string MoveState = "Move";
 const std::string DanceState = "Dance";
-
-const std::vector<Platform::Ref<Hero>>* Squad() {
-    const GameController* game = GameController::Instance();
-    const InputController* input = game != nullptr ? game->inputController.Get() : nullptr;
-    return input != nullptr ? &input->heros : nullptr;
-}
 
 bool Sees(const Platform::Ref<Platform::RangeSensor>& sensor) {
     Platform::RangeSensor* s = sensor.Get();
@@ -147,7 +140,7 @@ void Enemy::ChangeState(EnemyState _state) {
 }
 
 Hero* Enemy::GetTarget() const {
-    const std::vector<Platform::Ref<Hero>>* squad = Squad();
+    const std::vector<Platform::Ref<Hero>>* squad = Squad::Heroes();
     if (squad == nullptr) return nullptr;
     Hero* weakest = nullptr;
     // Strictly lower only: on a tie the earlier hero stays. Distance plays no part.
