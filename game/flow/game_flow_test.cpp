@@ -227,6 +227,35 @@ TEST_F(FlowTest, TwoLoadsInOneFrameMakeOneLevel) {
     EXPECT_EQ(LevelName(), "Three");
 }
 
+// The power-up raises the shared rows of the squad's kinds; whatever the heroes added goes with their level:
+// the next level starts from the data values, even after two power-ups that were still running.
+TEST_F(FlowTest, PowerUpBonusesDoNotOutliveTheirLevel) {
+    MakeGame({MakeLevel("Three", 3), MakeLevel("Five", 5)});
+    Run(3);
+    GameData& data = *GameData::Current();
+    data.gameConfig.DamagePowerUp = 9;
+    data.gameConfig.heroPowerUpTime = 60.0f;
+    for (int k = 0; k < 5; ++k) data.heroDatas.heroDatas[static_cast<std::size_t>(k)].ATK = 10 * (k + 1);
+    // As the input controller hands the squad over and then the power-up booster, to every hero.
+    for (const Platform::Ref<Hero>& hero : Level()->heros) hero->SetInfo();
+    const auto powerUp = [&] {
+        for (const Platform::Ref<Hero>& hero : Level()->heros) hero->SetPowerUp();
+    };
+    powerUp();
+    Run(30);
+    powerUp();
+    // The first level's three heroes are kinds 1, 2, 3: each row holds its two bonuses.
+    const std::vector<int> powered = {28, 38, 48, 40, 50};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(data.heroDatas.heroDatas[static_cast<std::size_t>(k)].ATK, powered[k]);
+    game->NextLevel();
+    Run(3);
+    ASSERT_EQ(LevelName(), "Five");
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(data.heroDatas.heroDatas[static_cast<std::size_t>(k)].ATK, 10 * (k + 1)) << "row " << k;
+    for (const Platform::Ref<Hero>& hero : Level()->heros) EXPECT_FALSE(hero->IsPowerUp);
+}
+
 TEST_F(FlowTest, PreviousLevelAtZeroPlaysTheLastTemplate) {
     MakeGame();
     Run(3);

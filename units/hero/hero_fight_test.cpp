@@ -274,6 +274,7 @@ TEST_F(FightFixture, PowerUpBonusesComeOffOnceHoweverThePowerUpEnds) {
     Hero* second = ReadyHero(HeroType::Mage, {3, 0, 0});
     first->SetPowerUp();
     Run(1.0f);
+    EXPECT_FLOAT_EQ(first->GetTransform()->LocalScale().x, 3.5f);  // the start's tween
     first->SetPowerUp();  // during the running one: a second bonus, the same end
     second->SetPowerUp();
     EXPECT_EQ(row.ATK, 30 + 21);
