@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,17 @@ TEST_F(HeroTemplatesTest, EachKindCarriesWhatTheGameReliesOn) {
             ASSERT_TRUE(joint);
             EXPECT_EQ(joint->ConnectedBody(), limbs[0]);  // every limb hangs on the torso
         }
+
+        // The lists are whole: the set-up tool finds nothing more on a copy of the hero.
+        SceneObject* copy = engine.Instantiate(root);
+        auto* copied = copy->GetComponent<RagdollToggle>();
+        const auto listed = [](const RagdollToggle& r) {
+            return std::array{r.colliders.size(), r.rigidbodys.size(), r.CharacterJoints.size()};
+        };
+        const auto before = listed(*copied);
+        copied->GetRigid();
+        EXPECT_EQ(listed(*copied), before);
+        engine.DestroyImmediate(copy);
     }
 }
 
