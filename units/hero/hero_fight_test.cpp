@@ -11,8 +11,11 @@
 #include "core/components/core_components.h"
 #include "core/event/event_manager.h"
 #include "core/pool/fast_pool_manager.h"
+#include "game/components/game_components.h"
+#include "game/data/game_data_file.h"
 #include "game/vocabulary/boss_die_event.h"
 #include "platform/assets/project_settings.h"
+#include "platform/assets/resources.h"
 #include "platform/log/log.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_source.h"
@@ -563,6 +566,58 @@ TEST_F(FightFixture, CheckSetupNamesTheMissingPart) {
     std::string problem;
     EXPECT_FALSE(hero->CheckSetup(problem));
     EXPECT_EQ(problem, "GameConfig.heroDieMats: expected one material or more, found none");
+}
+
+// The shipped templates fight: each kind, made from its template with the shipped game data, kills a dummy
+// soldier in its reach; the archer with arrows of the shipped arrow template, the mage with bolts.
+TEST(ShippedHeroes, EachKindKillsADummy) {
+    Platform::LogCapture log;
+    RegisterGameComponents();
+    Platform::ProjectSettings::Load();
+    Platform::Time::Reset();
+    Platform::Engine engine;
+    GameData data;
+    ASSERT_TRUE(GameDataFile::Load(GameDataFile::DefaultAsset, data));
+    GameData::SetCurrent(&data);
+    engine.CreateObject("Pools")->AddComponent<Nimbra::Core::Runtime::Pool::FastPoolManager>();
+    struct Case {
+        const char* name;
+        HeroType type;
+        float reach;
+    };
+    for (const Case& c :
+         {Case{"heroes/barbarian", HeroType::Barbarian, 1.2f}, Case{"heroes/swordman", HeroType::Sword, 1.2f},
+          Case{"heroes/archer", HeroType::Archer, 4.0f}, Case{"heroes/mage", HeroType::Mage, 3.5f},
+          Case{"heroes/assasin", HeroType::Assasin, 1.0f}}) {
+        SCOPED_TRACE(c.name);
+        Platform::SceneObject* prefab = Platform::Resources::Load(c.name);
+        ASSERT_NE(prefab, nullptr);
+        Platform::SceneObject* o = engine.Instantiate(prefab, {0, 0, 0}, Platform::Quaternion(1, 0, 0, 0));
+        Hero* hero = o->GetComponent<Hero>();
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(hero->heroType, c.type);
+        std::string problem;
+        EXPECT_TRUE(hero->CheckSetup(problem)) << problem;
+        Enemy* enemy = TestRig::AddDummyEnemy(engine, "dummy", {c.reach, 0, 0}, nullptr);
+        engine.Frame(kStep);
+        enemy->Hp = 3 * data.heroDatas.Find(c.type)->ATK;
+        hero->SetInfo();
+        int arrows = 0;
+        std::uint32_t bolts = 0;
+        for (int i = 0; i < 900 && enemy->Hp > 0; ++i) {
+            engine.Frame(kStep);
+            for (Platform::SceneObject* r : engine.Roots()) arrows += r->GetComponent<HeroArrow>() != nullptr;
+        }
+        EXPECT_EQ(enemy->Hp, 0);
+        if (const auto* events = hero->animalAnimator->GetComponent<HeroAttackEvent>();
+            events != nullptr && events->lightningController)
+            bolts = events->lightningController->lightning->BoltCount();
+        EXPECT_EQ(arrows > 0, c.type == HeroType::Archer);
+        EXPECT_EQ(bolts > 0, c.type == HeroType::Mage);
+        Platform::DestroyImmediate(o);
+        Platform::DestroyImmediate(enemy->GetSceneObject());
+    }
+    GameData::SetCurrent(nullptr);
 }
 
 }  // namespace
