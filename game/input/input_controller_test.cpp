@@ -198,6 +198,29 @@ TEST_F(StrokeField, DotsAreRecordedOnceTheFingerMovedAQuarterUnitOnOneAxis) {
     }
 }
 
+// A stroke lands on what the player sees: through a trigger volume (the dragon's breath area is one), on top
+// of a solid box.
+TEST_F(StrokeField, DotsLandThroughTriggerVolumesAndOnSolids) {
+    struct Case {
+        const char* name;
+        bool trigger;
+        float dotHeight;
+    };
+    for (const Case& c : {Case{"trigger", true, Ground}, Case{"solid", false, Ground + 1.0f}}) {
+        SCOPED_TRACE(c.name);
+        Platform::SceneObject* box = engine.CreateObject("Box");
+        box->GetTransform()->SetPosition({0, Ground + 0.5f, 1});
+        auto* collider = box->AddComponent<Platform::BoxCollider>();
+        collider->SetSize({4, 1, 4});
+        collider->SetTrigger(c.trigger);
+        Frame();
+        WorldStroke({{0, c.dotHeight, 1}, {0.5f, c.dotHeight, 1}});
+        ExpectPoints(DotPositions(), {{0, c.dotHeight, 1}, {0.5f, c.dotHeight, 1}});
+        Platform::Destroy(box);
+        Frame();
+    }
+}
+
 TEST_F(StrokeField, TheFirstDotAppearsInTheFrameTheFingerLandsAndTheSquadMovesInTheFrameItLifts) {
     Squad({HeroType::Barbarian, HeroType::Archer});
     Platform::InputScript script;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/log/log.h"
@@ -15,6 +16,8 @@ constexpr float kMovedEpsilon = 1e-3f;     // world units an object moves before
 constexpr float kRetargetDistance = 1.0f;  // world units a destination may move without a new search
 constexpr float kTidyInterval = 0.5f;      // seconds between tidyings of one agent's corridor
 constexpr float kCornersRefresh = 0.5f;    // world units an agent walks before its corners are found again
+constexpr float kStallTime = 0.5f;         // seconds in which a walker must gain ground on its end
+constexpr float kStallDistance = 0.1f;     // world units of its way left it must gain
 
 bool Moved(const Vector3& a, const Vector3& b) {
     return DistanceXZ(a, b) > kMovedEpsilon || std::fabs(a.y - b.y) > 0.5f;
@@ -131,6 +134,8 @@ void CrowdDriver::Plan(PathAgent& a, Vector3 goal) {
     a.planRequested = false;
     a.repathTimer = 0.0f;
     a.held = false;
+    if (!a.requestActive || !(DistanceXZ(goal, a.plannedDestination) <= kMovedEpsilon))
+        a.stallBest = std::numeric_limits<float>::infinity();  // a new end: its way left counts afresh
     a.plannedDestination = goal;
     dtPolyRef ref = 0;
     float target[3];
@@ -236,8 +241,12 @@ void CrowdDriver::PrepareAgent(PathAgent& a, float deltaTime) {
     }
     // A partial path is looked at again now and then: a door may have opened.
     a.repathTimer += deltaTime;
-    if (a.canSearch && a.pathPartial && (a.requestActive || a.arrived) && a.repathTimer >= a.repathRate)
+    bool recheck = false;
+    if (a.canSearch && a.pathPartial && (a.requestActive || a.arrived) && a.repathTimer >= a.repathRate &&
+        !a.planRequested) {
         a.planRequested = true;
+        recheck = a.arrived && !a.requestActive;
+    }
     // Tiles the path ran through were rebuilt (a door moved): its polygons are gone, so plan it again.
     if (a.requestActive && !a.planRequested && a.meshVersion != nav.meshVersion) {
         dtCrowdAgent* edit = nav.crowd->getEditableAgent(a.crowdIndex);
@@ -246,7 +255,17 @@ void CrowdDriver::PrepareAgent(PathAgent& a, float deltaTime) {
         if (!edit->corridor.isValid(edit->corridor.getPathCount(), nav.query, &nav.filter))
             Plan(a, a.plannedDestination);
     }
-    if (a.planRequested) Plan(a);
+    if (a.planRequested) {
+        Plan(a);
+        // Still the end it stands at (or was stopped short of, in a crowd): it stays where it arrived.
+        if (recheck && a.requestActive && a.destination == a.plannedDestination &&
+            DistanceXZ(ToVector(nav.crowd->getAgent(a.crowdIndex)->corridor.getTarget()), a.endReached) <=
+                kMovedEpsilon) {
+            a.requestActive = false;
+            a.arrived = true;
+            nav.crowd->resetMoveTarget(a.crowdIndex);
+        }
+    }
     if (a.requestActive && a.canMove && !a.held) Steer(a);
     if (a.requestActive) a.tidyTimer += deltaTime;
 }
@@ -389,16 +408,56 @@ void CrowdDriver::FinishAgent(PathAgent& a, float deltaTime) {
     } else {
         a.velocity = Vector3(0.0f);
     }
-    if (!a.requestActive || a.held || !a.canMove) return;
+    if (!a.requestActive || a.held || !a.canMove) {
+        a.stallTimer = 0.0f;
+        a.stallBest = std::numeric_limits<float>::infinity();
+        return;
+    }
     const Vector3 end = ToVector(ag->corridor.getTarget());
-    if (DistanceXZ(ToVector(ag->npos), end) > std::max(a.stoppingDistance, 0.01f)) return;
+    const float toEnd = DistanceXZ(ToVector(ag->npos), end);
+    if (toEnd > std::max(a.stoppingDistance, 0.01f) && !Stalled(a, toEnd, deltaTime)) return;
     a.arrived = true;
+    a.endReached = end;
+    a.stallTimer = 0.0f;
     a.requestActive = false;
     nav.crowd->resetMoveTarget(a.crowdIndex);
     if (a.notifyArmed) {
         a.notifyArmed = false;
         arrivals.emplace_back(&a);
     }
+}
+
+// A walker the crowd keeps from its end walks on the spot or round the others for ever: its end lies within
+// another agent, or agents that stopped first stand between (a squad gathering at one point, queueing at a
+// shut door). Its way left (along its next corners, so walking round a wall is progress) must shrink within
+// each half second; when it has not, it counts as arrived if it is within two radii of its end (where the
+// crowd's separation decides) or an agent that is not walking stands nearer that end. Others (held up by
+// walkers, which move on) keep trying.
+bool CrowdDriver::Stalled(PathAgent& a, float toEnd, float deltaTime) {
+    const dtCrowdAgent* ag = nav.crowd->getAgent(a.crowdIndex);
+    float left = toEnd;
+    if (ag->ncorners > 0) {
+        left = dtVdist2D(ag->npos, ag->cornerVerts);
+        for (int i = 1; i < ag->ncorners; ++i)
+            left += dtVdist2D(ag->cornerVerts + 3 * (i - 1), ag->cornerVerts + 3 * i);
+    }
+    if (left < a.stallBest - kStallDistance) {
+        a.stallBest = left;
+        a.stallTimer = 0.0f;
+        return false;
+    }
+    a.stallTimer += deltaTime;
+    if (a.stallTimer < kStallTime) return false;
+    a.stallTimer = 0.0f;
+    a.stallBest = left;
+    if (toEnd <= 2.0f * ag->params.radius + a.stoppingDistance) return true;
+    const float* end = ag->corridor.getTarget();
+    for (int i = 0; i < ag->nneis; ++i) {
+        const dtCrowdAgent* other = nav.crowd->getAgent(ag->neis[i].idx);
+        if (other->targetState == DT_CROWDAGENT_TARGET_NONE && dtVdist2D(other->npos, end) < toEnd)
+            return true;
+    }
+    return false;
 }
 
 // The turn about the vertical axis towards the velocity. The goal comes from half-angle identities (no

@@ -62,6 +62,7 @@ private:
     static Quaternion Facing(const PathAgent& agent, const Quaternion& current, float deltaTime);
     void PrepareAgent(PathAgent& agent, float deltaTime);
     void FinishAgent(PathAgent& agent, float deltaTime);
+    bool Stalled(PathAgent& agent, float toEnd, float deltaTime);
 
     NavMesh::Impl& nav;
     std::vector<PathAgent*> agents;        // enabled, in enable order

@@ -311,6 +311,87 @@ TEST_F(NavFixture, AWalkerWaitingBesideTheHingeGoesThroughOnceTheDoorSwingsOpen)
     ASSERT_GT(RunUntil([&] { return DistanceXZ(agent->GetTransform()->Position(), goal) < 0.3f; }), 0);
 }
 
+// Walkers that cannot stand at the end of their path (it lies within a neighbour's body, or several share the
+// one nearest point of an unreachable destination) still arrive, once each, where the crowd lets them stop,
+// and then stand: a unit waiting for its arrival must not wait for ever.
+TEST_F(NavFixture, CrowdedWalkersArriveWhereTheyCannotGetCloser) {
+    struct Case {
+        const char* name;
+        bool wallWithoutGap;            // a wall across the ground at z = 0, from side to side
+        std::vector<Vector3> ends;      // one destination per walker
+        std::vector<Vector3> standing;  // agents already standing, never moving
+        bool atTheEnd = false;          // nothing keeps it from its end: it arrives there, not before
+    };
+    // The squad's gathering points: 0.5 apart, closer than two bodies of radius 0.45.
+    const Vector3 g(0, 0, 3);
+    const std::vector<Vector3> gathering = {g, g + Vector3(0.5f, 0, 0), g - Vector3(0.5f, 0, 0),
+                                            g + Vector3(0, 0, 0.5f), g - Vector3(0, 0, 0.5f)};
+    const std::vector<Case> cases = {
+        {"five at the gathering points", false, gathering, {}},
+        {"five behind a wall", true, std::vector<Vector3>(5, Vector3(0, 0, 3)), {}},
+        {"one whose end is a standing agent", false, {Vector3(1, 0, 2.2f)}, {Vector3(1, 0, 2)}},
+        {"one passing standing agents on its way",
+         false,
+         {Vector3(0, 0, 3)},
+         {Vector3(-0.9f, 0, -0.5f), Vector3(0.2f, 0, 0.3f), Vector3(0.9f, 0, 1.4f)},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine local;
+        NavMesh& mesh = local.Service<NavMesh>();
+        SceneObject* root = local.CreateObject("Level");
+        const auto box = [&](const Vector3& center, const Vector3& size, bool walkable) {
+            SceneObject* o = local.CreateObject("box", root->GetTransform());
+            o->GetTransform()->SetPosition(center);
+            NavMeshSource* source = o->AddComponent<NavMeshSource>();
+            source->size = size;
+            source->walkable = walkable;
+        };
+        box({0, -0.25f, 0}, {12, 0.5f, 12}, true);
+        if (c.wallWithoutGap) box({0, 1, 0}, {12, 2, 0.5f}, false);
+        ASSERT_TRUE(mesh.Build(*root));
+        const auto agent = [&](const Vector3& at) {
+            SceneObject* o = local.CreateObject("agent", root->GetTransform());
+            o->GetTransform()->SetPosition(at);
+            CountingAgent* a = o->AddComponent<CountingAgent>();
+            a->radius = 0.45f;
+            return a;
+        };
+        for (const Vector3& at : c.standing) agent(at)->canMove = false;
+        std::vector<CountingAgent*> walkers;
+        for (std::size_t i = 0; i < c.ends.size(); ++i) {
+            CountingAgent* a = agent(Vector3(-2.0f + static_cast<float>(i), 0, -4));
+            a->destination = c.ends[i];
+            walkers.push_back(a);
+        }
+        const auto allArrived = [&] {
+            return std::all_of(walkers.begin(), walkers.end(),
+                               [](const CountingAgent* a) { return a->reached > 0; });
+        };
+        int frames = 0;
+        while (!allArrived() && frames < 600) {
+            local.Frame(kStep);
+            ++frames;
+        }
+        for (std::size_t i = 0; i < walkers.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(walkers[i]->reached, 1);
+            // Near its end, the crowd between them: within a body or two.
+            const Vector3 end = c.wallWithoutGap ? Vector3(0, 0, -0.7f) : c.ends[i];
+            EXPECT_LT(DistanceXZ(walkers[i]->reachedAt, end),
+                      c.atTheEnd ? walkers[i]->stoppingDistance + 0.01f : 2.5f);
+        }
+        std::vector<Vector3> at;
+        for (const CountingAgent* a : walkers) at.push_back(a->GetTransform()->Position());
+        for (int i = 0; i < 60; ++i) local.Frame(kStep);
+        for (std::size_t i = 0; i < walkers.size(); ++i) {
+            EXPECT_EQ(walkers[i]->reached, 1) << i;
+            EXPECT_LT(DistanceXZ(walkers[i]->GetTransform()->Position(), at[i]), 0.1f) << i;  // it stands
+        }
+    }
+}
+
 TEST_F(NavFixture, RebuildTilesTakesInChangedGeometryAndKeepsObstacles) {
     Ground(10, 5);
     WallAlongZ(-5, -1.5f);

@@ -15,7 +15,12 @@
 //
 // Arriving. OnTargetReached() runs once per planned destination, in the navigation step the agent comes
 // within `stoppingDistance` of the end of its path (also when that end is only the nearest reachable point);
-// the agent then stops. Subclasses replace it.
+// the agent then stops. An agent the crowd keeps from its end (the end lies within another agent, or agents
+// that stopped first stand between, as when a squad gathers at one point or queues at a shut door) arrives
+// where it stands once its way left along the path has not shrunk for half a second, if it is within two
+// radii of its end or an agent that is not walking stands nearer that end. A partial path looked at again
+// while the agent stands arrived sets it walking only when its end has changed. Subclasses replace
+// OnTargetReached.
 //
 // The agent joins the navmesh of its engine when enabled (or when that mesh is built) and leaves it when
 // disabled. Its other fields are read every step, so they can change at any time.
@@ -116,6 +121,10 @@ private:
     bool corridorBent = false;    // pushed off its corridor since: the path may take a detour now
     unsigned meshVersion = 0;     // the mesh's version when the path was last known valid
     bool corridorHeld = false;    // its corridor is kept aside over this crowd step
+    // Stalling: the shortest way left to the end of the path in the current window, and the window's time.
+    float stallBest = std::numeric_limits<float>::infinity();
+    float stallTimer = 0.0f;
+    Vector3 endReached = NoDestination();  // the end of the path it last arrived at (world)
 };
 
 }  // namespace Platform
