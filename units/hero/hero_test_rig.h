@@ -1,5 +1,5 @@
 #pragma once
-// Test and benchmark helper: the parts a hero object needs to be set up, built in code on an object that
+// Test helper: the parts a hero object needs to be set up, built in code on an object that
 // carries a Hero (live or template), and a dummy enemy. The attack clip is short and plain: the blow at
 // 0.25 s (the melee hit, or the release of an arrow or a strike), the end at 0.5 s.
 
@@ -83,7 +83,7 @@ inline MakeChild Dormant(Platform::Engine& engine) {
 // Everything Hero::CheckSetup asks of `hero`'s object, for its heroType.
 inline void AddParts(Hero& hero, const MakeChild& make) {
     Platform::SceneObject* o = hero.GetSceneObject();
-    o->SetLayer(Platform::Layers::NameToLayer("Hero"));
+    if (const int layer = Platform::Layers::NameToLayer("Hero"); layer >= 0) o->SetLayer(layer);
     o->AddComponent<Platform::Rigidbody>()->SetKinematic(true);
     auto* body = o->AddComponent<Platform::CapsuleCollider>();
     body->SetRadius(0.3f);
@@ -137,7 +137,7 @@ inline Enemy* AddDummyEnemy(Platform::Engine& engine, const std::string& name, c
                             Platform::Transform* parent) {
     Platform::SceneObject* o = engine.CreateObject(name, parent);
     o->GetTransform()->SetPosition(at);
-    o->SetLayer(Platform::Layers::NameToLayer("Enemy"));
+    if (const int layer = Platform::Layers::NameToLayer("Enemy"); layer >= 0) o->SetLayer(layer);
     o->AddComponent<Platform::Rigidbody>()->SetKinematic(true);
     auto* body = o->AddComponent<Platform::CapsuleCollider>();
     body->SetRadius(0.35f);
