@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/logic_span.h"
 #include "core/pool/fast_pool_manager.h"
 #include "game/components/game_components.h"
 #include "game/data/game_data.h"
@@ -37,19 +38,8 @@ using Platform::Vector3;
 
 constexpr float kStep = 1.0f / 60.0f;
 
-// The first behaviour to update each frame: the game logic begins here.
-class LogicStart : public Platform::Behaviour {
-public:
-    void Update() override { at = Clock::now(); }
-    Clock::time_point at;
-};
-
-// The first system of the animation stage: the game logic ends here.
-class LogicEnd : public Platform::FrameSystem {
-public:
-    void Step(Platform::FrameStage) override { at = Clock::now(); }
-    Clock::time_point at;
-};
+using BenchLogic::LogicEnd;
+using BenchLogic::LogicStart;
 
 struct DragonFight {
     DragonFight() {

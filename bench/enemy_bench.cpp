@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/logic_span.h"
 #include "core/pool/fast_pool_manager.h"
 #include "game/components/game_components.h"
 #include "game/data/game_data.h"
@@ -43,19 +44,8 @@ using Platform::Vector3;
 
 constexpr float kStep = 1.0f / 60.0f;
 
-// The first behaviour to update each frame: the game logic begins here.
-class LogicStart : public Platform::Behaviour {
-public:
-    void Update() override { at = Clock::now(); }
-    Clock::time_point at;
-};
-
-// The first system of the animation stage (added before any animator exists): the game logic ends here.
-class LogicEnd : public Platform::FrameSystem {
-public:
-    void Step(Platform::FrameStage) override { at = Clock::now(); }
-    Clock::time_point at;
-};
+using BenchLogic::LogicEnd;
+using BenchLogic::LogicStart;
 
 // The fight, warmed up.
 struct Fight {
@@ -239,7 +229,25 @@ void BM_EnemyFightFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EnemyFightFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
-// One arrow from an archer's fire event (spawn, aim, launch) and its removal: allocations of each.
+// One shot of `fire` (which spawns a projectile and returns its object) and its removal: allocations of each.
+template <class Fire>
+void CountShot(benchmark::State& state, Fire&& fire) {
+    std::uint64_t allocations = 0, removals = 0;
+    for (auto _ : state) {
+        const Bench::AllocationScope scope;
+        Platform::SceneObject* shot = fire();
+        const std::uint64_t spawned = scope.Count();
+        if (shot != nullptr) Platform::DestroyImmediate(shot);
+        allocations += spawned;
+        removals += scope.Count() - spawned;
+    }
+    state.counters["allocs_per_spawn"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_removal"] =
+        static_cast<double>(removals) / static_cast<double>(state.iterations());
+}
+
+// One arrow from an archer's fire event (spawn, aim, launch) and its removal.
 void BM_EnemyArrowShot(benchmark::State& state) {
     Fight fight;
     if (!fight.ok) {
@@ -251,49 +259,31 @@ void BM_EnemyArrowShot(benchmark::State& state) {
         if (e && e->enemyType == EnemyType::Archer) archer = e.Get();
     Hero* target = fight.input->heros.front().Get();
     fight.bullets.reserve(512);
-    std::uint64_t allocations = 0, removals = 0;
-    for (auto _ : state) {
-        const Bench::AllocationScope scope;
+    CountShot(state, [&]() -> Platform::SceneObject* {
         archer->targetAtk = target;
         archer->enemyAtkEvent->OnRangeAttack();
         fight.bullets.clear();
         fight.engine.FindObjectsOfType(fight.bullets);  // the new one is the youngest
         Bullet* arrow = *std::max_element(
             fight.bullets.begin(), fight.bullets.end(),
-            [](const Bullet* a, const Bullet* b) { return a->InstanceId() < b->InstanceId(); });
-        const std::uint64_t spawned = scope.Count();
-        Platform::DestroyImmediate(arrow->GetSceneObject());
-        allocations += spawned;
-        removals += scope.Count() - spawned;
-    }
-    state.counters["allocs_per_spawn"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
-    state.counters["allocs_per_removal"] =
-        static_cast<double>(removals) / static_cast<double>(state.iterations());
+            [](const Bullet* x, const Bullet* y) { return x->InstanceId() < y->InstanceId(); });
+        return arrow->GetSceneObject();
+    });
 }
 BENCHMARK(BM_EnemyArrowShot)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
-// One dragon fireball spawned from its template and removed: allocations of each.
+// One dragon fireball spawned from its template and removed.
 void BM_DragonFireballShot(benchmark::State& state) {
     Fight fight;
     if (!fight.ok) {
         state.SkipWithError("the fight could not be set up from the shipped templates");
         return;
     }
-    std::uint64_t allocations = 0, removals = 0;
-    for (auto _ : state) {
-        const Bench::AllocationScope scope;
+    CountShot(state, [&]() -> Platform::SceneObject* {
         FireballDragon* ball =
             fight.data.objectPooler.SpawnFireBallDragon<FireballDragon>(Vector3(0, 3, 8), nullptr);
-        const std::uint64_t spawned = scope.Count();
-        if (ball != nullptr) Platform::DestroyImmediate(ball->GetSceneObject());
-        allocations += spawned;
-        removals += scope.Count() - spawned;
-    }
-    state.counters["allocs_per_spawn"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
-    state.counters["allocs_per_removal"] =
-        static_cast<double>(removals) / static_cast<double>(state.iterations());
+        return ball != nullptr ? ball->GetSceneObject() : nullptr;
+    });
 }
 BENCHMARK(BM_DragonFireballShot)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
