@@ -5,7 +5,7 @@
 // and other engine stages; the attack events (blows, arrow releases) run inside the animation stage and the
 // arrows' hits inside the physics stage. Heap allocations per frame are counted in steady state, and
 // separately over the frames in which no arrow is made or removed; an arrow, a fresh copy of its template
-// each shot, is measured on its own.
+// each shot, is measured on its own, and so is one blow (a melee hit, a mage's strike) as its event deals it.
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +31,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/time/time.h"
 #include "units/attack/hero_arrow.h"
+#include "units/attack/hero_attack_event.h"
 #include "units/enemy/enemy.h"
 #include "units/hero/hero.h"
 
@@ -223,6 +224,47 @@ void BM_HeroFightFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeroFightFrame)->Unit(benchmark::kMicrosecond);
 
+// One blow as the attack clip's event deals it (the work that runs inside the animation stage of the fight):
+// a melee hit or a mage's strike on a living dummy, its blood effect from the pool included.
+void BM_HeroBlow(benchmark::State& state) {
+    Scene scene;
+    const int kind = static_cast<int>(state.range(0));
+    Platform::SceneObject* prefab = scene.ok ? Platform::Resources::Load(kKinds[kind]) : nullptr;
+    if (prefab == nullptr) {
+        state.SkipWithError("the hero template or the game data did not load");
+        return;
+    }
+    Platform::SceneObject* o = scene.engine.Instantiate(prefab, {0, 0, 0}, Platform::Quaternion(1, 0, 0, 0));
+    Hero* hero = o->GetComponent<Hero>();
+    Enemy* enemy = DummyEnemy(scene.engine, {1.0f, 0, 0});
+    scene.engine.Frame(kStep);
+    hero->SetInfo();
+    hero->Finder()->canMove = false;
+    enemy->Hp = Enemy::MaxHp;
+    HeroAttackEvent* events = hero->animalAnimator->GetComponent<HeroAttackEvent>();
+    const bool ranged = hero->heroType == HeroType::Mage;
+    for (int i = 0; i < 180; ++i) {  // warm up the blood effect's pool at a blow a frame
+        hero->targetAtk = enemy;
+        ranged ? events->OnRangeAttack() : events->OnMeleeAttack();
+        scene.engine.Frame(kStep);
+    }
+    std::uint64_t allocations = 0;
+    std::int64_t blows = 0;
+    for (auto _ : state) {
+        hero->targetAtk = enemy;
+        const std::uint64_t before = Bench::AllocationCount();
+        const Clock::time_point start = Clock::now();
+        ranged ? events->OnRangeAttack() : events->OnMeleeAttack();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        allocations += Bench::AllocationCount() - before;
+        ++blows;
+        scene.engine.Frame(kStep);  // a blow a frame: the pooled effects and strikes come back
+        if (enemy->Hp < 1000) enemy->Hp = Enemy::MaxHp;
+    }
+    state.counters["allocs_per_blow"] = static_cast<double>(allocations) / static_cast<double>(blows);
+}
+BENCHMARK(BM_HeroBlow)->Arg(0)->Arg(3)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // One arrow's whole life: made from its template at the bow, launched, flying 3 units into a dummy and
 // removed at the hit. The allocations are the arrow's own (nothing else in the scene allocates).
 void BM_HeroArrowLife(benchmark::State& state) {
@@ -246,8 +288,10 @@ void BM_HeroArrowLife(benchmark::State& state) {
     for (int i = 0; i < 20; ++i) shoot();  // warm up: the blood effect's pool, the physics lists
     std::uint64_t allocations = 0, spawnAllocations = 0;
     std::int64_t arrows = 0, frames = 0;
+    double spawnSeconds = 0;
     for (auto _ : state) {
         const std::uint64_t before = Bench::AllocationCount();
+        const Clock::time_point start = Clock::now();
         HeroArrow* arrow =
             scene.data.objectPooler.SpawnBullet<HeroArrow>(BulletType::HeroArrow, {0, 1, 0}, nullptr);
         if (arrow == nullptr) {
@@ -255,6 +299,7 @@ void BM_HeroArrowLife(benchmark::State& state) {
             return;
         }
         arrow->SetInfo({1, 0, 0}, 10);
+        spawnSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         spawnAllocations += Bench::AllocationCount() - before;
         const Platform::Ref<Platform::SceneObject> alive(arrow->GetSceneObject());
         while (alive && frames < (arrows + 1) * 300) {
@@ -266,6 +311,7 @@ void BM_HeroArrowLife(benchmark::State& state) {
     }
     state.counters["allocs_per_arrow"] = static_cast<double>(allocations) / static_cast<double>(arrows);
     state.counters["allocs_at_spawn"] = static_cast<double>(spawnAllocations) / static_cast<double>(arrows);
+    state.counters["spawn_us"] = spawnSeconds / static_cast<double>(arrows) * 1e6;
     state.counters["frames_per_arrow"] = static_cast<double>(frames) / static_cast<double>(arrows);
 }
 BENCHMARK(BM_HeroArrowLife)->Unit(benchmark::kMicrosecond);
