@@ -371,24 +371,34 @@ TEST_F(EnemyFixture, DeathStopsTheSoldierAndRemovesIt3Point5SecondsLater) {
 }
 
 // Arrows as the archer's clip looses them, at a hero 4 units ahead: through another soldier it still hits,
-// a wall stops it without damage; each arrow is gone at once.
+// a wall stops it without damage, and so do the shipped door and gate shut across the shot; each arrow is
+// gone at once.
 TEST_F(EnemyFixture, ArrowHitsTheHeroOrStopsAtAWall) {
-    enum class Between { Nothing, Soldier, Wall };
+    enum class Between { Nothing, Soldier, Wall, Door, Gate };
     struct Case {
         const char* name;
         Between between;
         int damage;
     };
     const std::vector<Case> cases{
-        {"clear shot", Between::Nothing, 7},
-        {"through a soldier", Between::Soldier, 7},
-        {"into a wall", Between::Wall, 0},
+        {"clear shot", Between::Nothing, 7},    {"through a soldier", Between::Soldier, 7},
+        {"into a wall", Between::Wall, 0},      {"into a shut door", Between::Door, 0},
+        {"into a shut gate", Between::Gate, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Hero* hero = MakeHero(HeroType::Mage, {0, 0, 4}, 100);
         Platform::SceneObject* obstacle = nullptr;
-        if (c.between != Between::Nothing) {
+        if (c.between == Between::Door || c.between == Between::Gate) {
+            // Hung at x = -1.5 across the line of the shot, as a level shuts its gap (the door's panel lies
+            // along its local z, the gate's block along its local x).
+            obstacle = engine.Instantiate(
+                Platform::Resources::Load(c.between == Between::Door ? "mechanics/door" : "mechanics/gate"),
+                level->GetTransform());
+            ASSERT_NE(obstacle, nullptr);
+            obstacle->GetTransform()->SetPosition({-1.5f, 0, 2});
+            obstacle->GetTransform()->SetEulerAngles({0, c.between == Between::Door ? 90.0f : 0.0f, 0});
+        } else if (c.between != Between::Nothing) {
             obstacle = engine.CreateObject("Obstacle", level->GetTransform());
             obstacle->GetTransform()->SetPosition({0, 1, 2});
             if (c.between == Between::Wall) {
