@@ -578,7 +578,10 @@ TEST(ShippedHeroes, EachKindKillsADummy) {
     Platform::Engine engine;
     GameData data;
     ASSERT_TRUE(GameDataFile::Load(GameDataFile::DefaultAsset, data));
-    GameData::SetCurrent(&data);
+    struct Published {  // until the end of the test, however it ends
+        explicit Published(GameData* d) { GameData::SetCurrent(d); }
+        ~Published() { GameData::SetCurrent(nullptr); }
+    } published(&data);
     engine.CreateObject("Pools")->AddComponent<Nimbra::Core::Runtime::Pool::FastPoolManager>();
     struct Case {
         const char* name;
@@ -617,7 +620,6 @@ TEST(ShippedHeroes, EachKindKillsADummy) {
         Platform::DestroyImmediate(o);
         Platform::DestroyImmediate(enemy->GetSceneObject());
     }
-    GameData::SetCurrent(nullptr);
 }
 
 }  // namespace
