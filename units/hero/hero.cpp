@@ -150,16 +150,21 @@ void Hero::SetDie() {
     SetDieAnim();
     StopAttackCoroutine();
     StopAllRoutines();
-    if (const GameConfig* config = Config(); config != nullptr && !config->heroDieMats.empty())
-        for (const auto& renderer : myMaterials)
-            if (renderer) {
-                auto slots = renderer->Materials();
-                if (slots.empty()) slots.resize(1);
-                for (auto& slot : slots) slot.CopyFrom(config->heroDieMats.front());
-                renderer->SetMaterials(std::move(slots));
-            }
+    SetMateriaDie();
     if (ragdollToggle) ragdollToggle->AddForce(Platform::Vector3(0.0f, 2.5f, 0.0f));
     Platform::Destroy(GetSceneObject(), 3.5f);
+}
+
+void Hero::SetMateriaDie() {
+    const GameConfig* config = Config();
+    if (config == nullptr || config->heroDieMats.empty()) return;
+    for (const auto& renderer : myMaterials)
+        if (renderer) {
+            auto slots = renderer->Materials();
+            if (slots.empty()) slots.resize(1);  // drawn with the default material: the corpse is grey too
+            for (auto& slot : slots) slot.CopyFrom(config->heroDieMats.front());
+            renderer->SetMaterials(std::move(slots));
+        }
 }
 
 void Hero::MoveTo(const Platform::Vector3& destination) {

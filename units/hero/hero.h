@@ -67,6 +67,7 @@ public:
     void SetDieAnim();
     void SetIdleAnim();  // the idle state's trigger
     void SetDie();
+    void SetMateriaDie();  // heroDieMats[0] in every slot of every renderer below the hero
     void SetWin();
     void StartCalculateImidiately();
     void SetAnimatorSpeed(float speed);
