@@ -34,6 +34,7 @@
 #include "units/attack/hero_attack_event.h"
 #include "units/enemy/enemy.h"
 #include "units/hero/hero.h"
+#include "units/hero/hero_test_rig.h"
 
 namespace {
 
@@ -62,20 +63,7 @@ public:
 };
 
 Enemy* DummyEnemy(Platform::Engine& engine, const Platform::Vector3& at) {
-    Platform::SceneObject* o = engine.CreateObject("Dummy");
-    o->GetTransform()->SetPosition(at);
-    o->SetLayer(Platform::Layers::NameToLayer("Enemy"));
-    o->AddComponent<Platform::Rigidbody>()->SetKinematic(true);
-    auto* body = o->AddComponent<Platform::CapsuleCollider>();
-    body->SetRadius(0.35f);
-    body->SetHeight(1.8f);
-    body->SetCenter({0, 0.9f, 0});
-    Platform::SceneObject* center = engine.CreateObject("Center", o->GetTransform());
-    center->GetTransform()->SetLocalPosition({0, 1, 0});
-    Enemy* enemy = o->AddComponent<Enemy>();
-    enemy->enemyType = EnemyType::Swordman;
-    enemy->centerTrans = center->GetTransform();
-    return enemy;
+    return TestRig::AddDummyEnemy(engine, "Dummy", at, nullptr);
 }
 
 // The game data of the shipped file, published; the engine made first so the clock leads every stage.
