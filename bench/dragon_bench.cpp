@@ -8,19 +8,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <vector>
 
 #include "bench/alloc_counter.h"
-#include "bench/logic_span.h"
-#include "core/pool/fast_pool_manager.h"
-#include "game/components/game_components.h"
+#include "bench/timed_game.h"
 #include "game/data/game_data.h"
-#include "game/data/game_data_file.h"
 #include "game/flow/game_controller.h"
 #include "game/input/input_controller.h"
-#include "platform/assets/project_settings.h"
 #include "platform/assets/resources.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
@@ -33,24 +28,11 @@
 namespace {
 
 using namespace Trailblade;
-using Clock = std::chrono::steady_clock;
 using Platform::Vector3;
 
-constexpr float kStep = 1.0f / 60.0f;
-
-using BenchLogic::LogicEnd;
-using BenchLogic::LogicStart;
-
-struct DragonFight {
+struct DragonFight : BenchLogic::TimedGame {
     DragonFight() {
-        RegisterGameComponents();
-        Platform::ProjectSettings::Load();
-        engine.AddSystem(Platform::FrameStage::Animation, &end);
-        start = engine.CreateObject("LogicStart")->AddComponent<LogicStart>();
-        ok = GameDataFile::Load(GameDataFile::DefaultAsset, data);
-        GameData::SetCurrent(&data);
         TestRig::RegisterParts();
-        engine.CreateObject("pools")->AddComponent<Nimbra::Core::Runtime::Pool::FastPoolManager>();
         Platform::SceneObject* ground = engine.CreateObject("Plane");
         ground->GetTransform()->SetPosition({0, -0.25f, 0});
         ground->AddComponent<Platform::BoxCollider>()->SetSize({40, 0.5f, 40});
@@ -73,7 +55,7 @@ struct DragonFight {
             heroes.push_back(hero);
             squad.emplace_back(hero);
         }
-        ok = ok && dragon && heroes.size() == 3;
+        ok = dataLoaded && dragon && heroes.size() == 3;
         engine.Frame(kStep);
         input->SetHeroInit(squad);
         seen.reserve(4096);
@@ -81,17 +63,11 @@ struct DragonFight {
         flying.reserve(64);
         for (int i = 0; i < 1200; ++i) Frame();  // two cycles: every list at its size
     }
-    ~DragonFight() { GameData::SetCurrent(nullptr); }
-
-    // One frame; its game logic and whole-frame seconds; the fireballs that appeared and went in it.
+    // One frame, nobody dying; its game logic and whole-frame seconds.
     void Frame(double* logic = nullptr, double* whole = nullptr) {
-        for (Hero* h : heroes) h->Hp = 10000;  // the most a hero holds: nobody dies
+        for (Hero* h : heroes) h->Hp = 10000;  // the most a hero holds
         if (dragon) dragon->Hp = 1000;
-        const Clock::time_point begin = Clock::now();
-        engine.Frame(kStep);
-        const Clock::time_point done = Clock::now();
-        if (logic != nullptr) *logic = std::chrono::duration<double>(end.at - start->at).count();
-        if (whole != nullptr) *whole = std::chrono::duration<double>(done - begin).count();
+        TimedGame::Frame(logic, whole);
     }
     // Fireballs thrown and gone since the last call (outside the measured frame).
     int Changes(int& thrown) {
@@ -110,11 +86,6 @@ struct DragonFight {
         return gone;
     }
 
-    Platform::LogCapture quiet;
-    Platform::Engine engine;
-    LogicEnd end;
-    LogicStart* start = nullptr;
-    GameData data;
     InputController* input = nullptr;
     Platform::Ref<Boss> dragon;
     std::vector<Hero*> heroes;

@@ -9,21 +9,16 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "bench/alloc_counter.h"
-#include "bench/logic_span.h"
-#include "core/pool/fast_pool_manager.h"
-#include "game/components/game_components.h"
+#include "bench/timed_game.h"
 #include "game/data/game_data.h"
-#include "game/data/game_data_file.h"
 #include "game/flow/game_controller.h"
 #include "game/input/input_controller.h"
 #include "game/vocabulary/game_tags.h"
-#include "platform/assets/project_settings.h"
 #include "platform/assets/resources.h"
 #include "platform/log/log.h"
 #include "platform/nav/nav_mesh.h"
@@ -39,24 +34,11 @@
 namespace {
 
 using namespace Trailblade;
-using Clock = std::chrono::steady_clock;
 using Platform::Vector3;
 
-constexpr float kStep = 1.0f / 60.0f;
-
-using BenchLogic::LogicEnd;
-using BenchLogic::LogicStart;
-
 // The fight, warmed up.
-struct Fight {
+struct Fight : BenchLogic::TimedGame {
     Fight() {
-        RegisterGameComponents();
-        Platform::ProjectSettings::Load();
-        engine.AddSystem(Platform::FrameStage::Animation, &end);
-        ok = GameDataFile::Load(GameDataFile::DefaultAsset, data);
-        GameData::SetCurrent(&data);
-        start = engine.CreateObject("LogicStart")->AddComponent<LogicStart>();
-        engine.CreateObject("pools")->AddComponent<Nimbra::Core::Runtime::Pool::FastPoolManager>();
         input = engine.CreateObject("Input")->AddComponent<InputController>();
         input->Dot = engine.CreateTemplateObject("Dot");
         engine.CreateObject("GameController")->AddComponent<GameController>()->inputController = input;
@@ -74,7 +56,7 @@ struct Fight {
         for (int i = 0; i < 5; ++i)
             if (Platform::SceneObject* o = Place(kinds[i], {-3.0f + 1.5f * static_cast<float>(i), 0, 0}))
                 squad.emplace_back(o->GetComponent<Hero>());
-        ok = ok && squad.size() == 5;
+        ok = dataLoaded && squad.size() == 5;
         // Five rows of six around the squad, sword and archer in turn, each patrolling two points.
         const float rows[] = {-6.5f, -4.0f, 3.0f, 5.0f, -9.0f};
         for (int r = 0; r < 5; ++r)
@@ -105,8 +87,6 @@ struct Fight {
             Frame();
         }
     }
-    ~Fight() { GameData::SetCurrent(nullptr); }
-
     void Box(const char* name, const Vector3& at, const Vector3& size, const std::string& tag) {
         Platform::SceneObject* o = engine.CreateObject(name, level->GetTransform());
         o->GetTransform()->SetPosition(at);
@@ -147,20 +127,6 @@ struct Fight {
         for (const FireballDragon* f : fireballs) now.push_back(f->InstanceId());
         balls = Fresh(now, seenBalls);
     }
-    // One frame; its game logic and whole-frame seconds.
-    void Frame(double* logic = nullptr, double* whole = nullptr) {
-        const Clock::time_point before = Clock::now();
-        engine.Frame(kStep);
-        const Clock::time_point after = Clock::now();
-        if (logic != nullptr) *logic = std::chrono::duration<double>(end.at - start->at).count();
-        if (whole != nullptr) *whole = std::chrono::duration<double>(after - before).count();
-    }
-
-    Platform::LogCapture quiet;
-    Platform::Engine engine;
-    LogicEnd end;
-    LogicStart* start = nullptr;
-    GameData data;
     Platform::SceneObject* level = nullptr;
     InputController* input = nullptr;
     std::vector<Platform::Ref<Enemy>> soldiers;
