@@ -15,21 +15,16 @@ namespace {
 
 constexpr const char* harness = "clip";
 
-Fuzz::ScratchFolder& Folder() {
-    static Fuzz::ScratchFolder folder(harness);
-    return folder;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
-        Platform::Resources::SetRoot(Folder().Path() / "assets");
+        Platform::Resources::SetRoot(Fuzz::ScratchFolder::Of(harness).Path() / "assets");
         return true;
     }();
     (void)ready;
     const std::string_view text = Fuzz::Text(data, size);
-    Folder().Write("assets/anim/fuzz.clip.json", text);
+    Fuzz::ScratchFolder::Of(harness).Write("assets/anim/fuzz.clip.json", text);
     Platform::AnimAssets::ClearCache();
 
     Platform::LogCapture capture;

@@ -16,22 +16,17 @@ namespace {
 constexpr const char* harness = "controller";
 constexpr const char* brokenClip = "assets/anim/broken.clip.json: ";
 
-Fuzz::ScratchFolder& Folder() {
-    static Fuzz::ScratchFolder folder(harness);
-    return folder;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
-        Platform::Resources::SetRoot(Folder().CopyShippedAssets("anim"));
-        Folder().Write("assets/anim/broken.clip.json", R"({"duration": 0})");
+        Platform::Resources::SetRoot(Fuzz::ScratchFolder::Of(harness).CopyShippedAssets("anim"));
+        Fuzz::ScratchFolder::Of(harness).Write("assets/anim/broken.clip.json", R"({"duration": 0})");
         return true;
     }();
     (void)ready;
     const std::string_view text = Fuzz::Text(data, size);
-    Folder().Write("assets/anim/fuzz.controller.json", text);
+    Fuzz::ScratchFolder::Of(harness).Write("assets/anim/fuzz.controller.json", text);
     Platform::AnimAssets::ClearCache();
 
     Platform::LogCapture capture;

@@ -58,6 +58,11 @@ ScratchFolder::ScratchFolder(std::string_view harness) {
     std::filesystem::create_directories(path);
 }
 
+ScratchFolder& ScratchFolder::Of(std::string_view harness) {
+    static ScratchFolder folder(harness);
+    return folder;
+}
+
 ScratchFolder::~ScratchFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);

@@ -47,6 +47,8 @@ class ScratchFolder {
 public:
     explicit ScratchFolder(std::string_view harness);
     ~ScratchFolder();
+    // The process's folder, made by the first call (a process runs one harness).
+    static ScratchFolder& Of(std::string_view harness);
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 

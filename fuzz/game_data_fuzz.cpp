@@ -18,11 +18,6 @@ namespace {
 
 constexpr const char* harness = "game_data";
 
-Fuzz::ScratchFolder& Folder() {
-    static Fuzz::ScratchFolder folder(harness);
-    return folder;
-}
-
 bool Finite(const Trailblade::GameData& d) {
     const auto& c = d.gameConfig;
     bool ok = std::isfinite(c.arrowSpeed) && std::isfinite(c.heroPowerUpTime) &&
@@ -49,14 +44,14 @@ Trailblade::GameData Sentinel() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Platform::Engine* engine = [] {
-        Platform::Resources::SetRoot(Folder().CopyShippedAssets());
+        Platform::Resources::SetRoot(Fuzz::ScratchFolder::Of(harness).CopyShippedAssets());
         Trailblade::RegisterGameComponents();
         Platform::ProjectSettings::Load();  // the layer names templates use
         return new Platform::Engine();      // lives for the process: it holds the templates the files name
     }();
     (void)engine;
     const std::string_view text = Fuzz::Text(data, size);
-    Folder().Write("assets/data/game_data.json", text);
+    Fuzz::ScratchFolder::Of(harness).Write("assets/data/game_data.json", text);
 
     Trailblade::GameData target = Sentinel();
     Platform::LogCapture capture;

@@ -14,11 +14,6 @@ namespace {
 
 constexpr const char* harness = "input_script";
 
-Fuzz::ScratchFolder& Folder() {
-    static Fuzz::ScratchFolder folder(harness);
-    return folder;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -51,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(harness, *back == *script, "a written script reads back different");
     FUZZ_CHECK(harness, back->ToJson() == written, "a script is written differently the second time");
 
-    const std::filesystem::path replay = Folder().Path() / "replay.json";
+    const std::filesystem::path replay = Fuzz::ScratchFolder::Of(harness).Path() / "replay.json";
     FUZZ_CHECK(harness, script->Save(replay), "a replay could not be saved:" + Fuzz::Dump(capture));
     const std::optional<Platform::InputScript> loaded = Platform::InputScript::Load(replay);
     FUZZ_CHECK(harness, loaded.has_value() && *loaded == *script, "a saved replay loads back different");

@@ -15,11 +15,6 @@ namespace {
 
 constexpr const char* harness = "material";
 
-Fuzz::ScratchFolder& Folder() {
-    static Fuzz::ScratchFolder folder(harness);
-    return folder;
-}
-
 bool Finite(const Platform::Color& c) {
     return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
 }
@@ -28,12 +23,12 @@ bool Finite(const Platform::Color& c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
-        Platform::Resources::SetRoot(Folder().Path() / "assets");
+        Platform::Resources::SetRoot(Fuzz::ScratchFolder::Of(harness).Path() / "assets");
         return true;
     }();
     (void)ready;
     const std::string_view text = Fuzz::Text(data, size);
-    Folder().Write("assets/materials/fuzz.json", text);
+    Fuzz::ScratchFolder::Of(harness).Write("assets/materials/fuzz.json", text);
     Platform::AssetLoader<Platform::Material>::ClearCache();
 
     Platform::LogCapture capture;
@@ -41,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Platform::AssetLoader<Platform::Material>::Load("fuzz");
     if (material == nullptr) {
         Fuzz::ExpectOneError(harness, capture, "assets/materials/fuzz.json: ", "not valid JSON");
-        Folder().Write("assets/materials/fuzz.json", "{}");
+        Fuzz::ScratchFolder::Of(harness).Write("assets/materials/fuzz.json", "{}");
         const auto fixed = Platform::AssetLoader<Platform::Material>::Load("fuzz");
         FUZZ_CHECK(harness, fixed != nullptr && fixed->color == Platform::Color{} && fixed->texture.empty(),
                    "a refused material stayed cached");

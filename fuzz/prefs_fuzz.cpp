@@ -19,11 +19,6 @@ namespace {
 
 constexpr const char* harness = "prefs";
 
-Fuzz::ScratchFolder& Folder() {
-    static Fuzz::ScratchFolder folder(harness);
-    return folder;
-}
-
 std::string ReadBack(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
@@ -73,9 +68,10 @@ void ExpectEntries(const Entries& entries, const char* when) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = Fuzz::Text(data, size);
-    const std::filesystem::path file = Folder().Path() / Platform::PlayerPrefs::fileName;
-    Folder().Write(Platform::PlayerPrefs::fileName, text);
-    Platform::PlayerPrefs::SetDirectory(Folder().Path());
+    const std::filesystem::path file =
+        Fuzz::ScratchFolder::Of(harness).Path() / Platform::PlayerPrefs::fileName;
+    Fuzz::ScratchFolder::Of(harness).Write(Platform::PlayerPrefs::fileName, text);
+    Platform::PlayerPrefs::SetDirectory(Fuzz::ScratchFolder::Of(harness).Path());
 
     Platform::LogCapture capture;
     const bool probed = Platform::PlayerPrefs::HasKey("");  // loads the file

@@ -19,11 +19,6 @@ namespace {
 
 constexpr const char* harness = "scene";
 
-Fuzz::ScratchFolder& Folder() {
-    static Fuzz::ScratchFolder folder(harness);
-    return folder;
-}
-
 // Objects of the running scene, checking each on the way.
 std::size_t CheckLiveTrees(const Platform::Engine& engine) {
     std::size_t count = 0;
@@ -42,12 +37,12 @@ std::size_t CheckLiveTrees(const Platform::Engine& engine) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
         Fuzz::RegisterAllComponents();
-        Platform::Resources::SetRoot(Folder().CopyShippedAssets());
+        Platform::Resources::SetRoot(Fuzz::ScratchFolder::Of(harness).CopyShippedAssets());
         return true;
     }();
     (void)ready;
     const std::string_view text = Fuzz::Text(data, size);
-    Folder().Write("assets/scenes/fuzz.json", text);
+    Fuzz::ScratchFolder::Of(harness).Write("assets/scenes/fuzz.json", text);
 
     Platform::Engine engine;
     Platform::SceneObject* keeper = engine.CreateObject("Keeper");

@@ -19,22 +19,17 @@ namespace {
 
 constexpr const char* harness = "template";
 
-Fuzz::ScratchFolder& Folder() {
-    static Fuzz::ScratchFolder folder(harness);
-    return folder;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
         Fuzz::RegisterAllComponents();
-        Platform::Resources::SetRoot(Folder().CopyShippedAssets());
+        Platform::Resources::SetRoot(Fuzz::ScratchFolder::Of(harness).CopyShippedAssets());
         return true;
     }();
     (void)ready;
     const std::string_view text = Fuzz::Text(data, size);
-    Folder().Write("assets/templates/fuzz.json", text);
+    Fuzz::ScratchFolder::Of(harness).Write("assets/templates/fuzz.json", text);
 
     Platform::Engine engine;
     Platform::LogCapture capture;
