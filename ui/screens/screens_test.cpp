@@ -163,7 +163,7 @@ TEST_F(ScreensTest, SetInfoResetsThePanelsOfTheLastPlay) {
         EXPECT_EQ(item->countUsed, 2);
         EXPECT_EQ(item->numTxt->Text(), "2");
         EXPECT_TRUE(item->numGo->ActiveSelf());
-        EXPECT_EQ(item->imgItem->GetColor(), Platform::Color(1.0f, 1.0f, 1.0f, 1.0f));
+        EXPECT_EQ(item->imgItem->GetColor(), (Platform::Color{1.0f, 1.0f, 1.0f, 1.0f}));
     }
     EXPECT_FALSE(ui->winUI->IsVisible());
     RunFor(4.0);
