@@ -43,6 +43,13 @@ Vector3 EulerAngles(const Quaternion& q) {
     return {Wrap360(pitch * Rad2Deg), Wrap360(yaw * Rad2Deg), Wrap360(roll * Rad2Deg)};
 }
 
+bool LookRotationOnPlane(const Vector3& direction, const Vector3& normal, Quaternion& out) {
+    const Vector3 flat = direction - normal * glm::dot(direction, normal);
+    if (glm::dot(flat, flat) < 1e-8f) return false;
+    out = LookRotation(flat, normal);
+    return true;
+}
+
 Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
     if (glm::dot(forward, forward) < 1e-12f) return Quaternion(1, 0, 0, 0);
     const Vector3 z = glm::normalize(forward);

@@ -30,6 +30,10 @@ Quaternion Euler(const Vector3& degrees);
 Vector3 EulerAngles(const Quaternion& rotation);  // degrees, each in [0, 360)
 // Rotation whose +Z points along `forward` and whose +Y leans towards `up`; identity for a zero forward.
 Quaternion LookRotation(const Vector3& forward, const Vector3& up = Vector3(0, 1, 0));
+// The facing along `direction` turned about `normal` only (the direction projected onto the plane normal to
+// it, `normal` as up): how units turn to what they face. False, `out` untouched, when the direction lies
+// along the normal.
+bool LookRotationOnPlane(const Vector3& direction, const Vector3& normal, Quaternion& out);
 Quaternion AngleAxis(float degrees, const Vector3& axis);
 float Angle(const Quaternion& a, const Quaternion& b);  // degrees between two orientations
 bool Approximately(float a, float b, float epsilon = 1e-5f);

@@ -34,5 +34,17 @@ TEST(Math, LookRotationPointsForwardAndKeepsUp) {
     EXPECT_EQ(Math::LookRotation(Vector3(0)), Quaternion(1, 0, 0, 0));
 }
 
+// Units turn about the vertical only: a target above or below tilts nothing, one straight overhead leaves the
+// facing as it was.
+TEST(Math, LookRotationOnPlaneTurnsAboutTheNormalOnly) {
+    Quaternion q(1, 0, 0, 0);
+    ASSERT_TRUE(Math::LookRotationOnPlane({3, 5, 0}, {0, 1, 0}, q));
+    ExpectNear(q * Vector3(0, 0, 1), {1, 0, 0});
+    ExpectNear(q * Vector3(0, 1, 0), {0, 1, 0});
+    const Quaternion before = q;
+    EXPECT_FALSE(Math::LookRotationOnPlane({0, -2, 0}, {0, 1, 0}, q));
+    EXPECT_EQ(q, before);
+}
+
 }  // namespace
 }  // namespace Platform

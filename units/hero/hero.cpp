@@ -237,11 +237,10 @@ void Hero::LookAtTarget() {
 }
 
 void Hero::LookAt(const Platform::Transform* node) {
-    if (node == nullptr) return;
-    Platform::Vector3 to = node->Position() - GetTransform()->Position();
-    to -= xzPlaneNormal * glm::dot(to, xzPlaneNormal);
-    if (glm::dot(to, to) < 1e-8f) return;
-    GetTransform()->SetRotation(Platform::Math::LookRotation(to));
+    Platform::Quaternion facing;
+    if (node != nullptr && Platform::Math::LookRotationOnPlane(node->Position() - GetTransform()->Position(),
+                                                               xzPlaneNormal, facing))
+        GetTransform()->SetRotation(facing);
 }
 
 void Hero::SetAttackCoroutine() {
