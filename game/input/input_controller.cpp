@@ -32,6 +32,10 @@ bool Usable(const Hero* hero) {
 
 }  // namespace
 
+InputController::~InputController() {
+    Squad::Withdraw(&heros);
+}
+
 void InputController::Start() {
     mainCamera = Platform::Camera::Main();
     if (!subscribed) {

@@ -37,6 +37,8 @@ public:
     static constexpr float GatherSpread = 0.5f;    // world units from the first dot
     static constexpr std::size_t MaxHeroes = Squad::MaxHeroes;
 
+    // An engine torn down destroys its components without disabling them: the squad is withdrawn here too.
+    ~InputController() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -24,6 +24,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/engine.h"
 #include "units/hero/hero.h"
+#include "units/squad/squad.h"
 
 namespace Trailblade {
 namespace {
@@ -455,6 +456,22 @@ TEST(DotTemplate, TheShippedMarkerLoadsAndStaysOutOfRayCasts) {
     dot->GetComponentsInChildren(looks, true);
     EXPECT_EQ(looks.size(), 2u);  // a light ring around a dark core reads on light and dark ground alike
     EXPECT_EQ(dot->Layer(), Platform::Layers::IgnoreRaycast);
+}
+
+// The soldiers and the dragon read the squad the input controller offers; a controller gone with its engine
+// (torn down without being disabled first) must take its offer along, or they read a freed list.
+TEST(InputControllerSquad, TheOfferLeavesWithTheControllerHoweverItGoes) {
+    RegisterGameComponents();
+    {
+        Platform::Engine engine;
+        InputController* input = engine.CreateObject("Input")->AddComponent<InputController>();
+        EXPECT_EQ(Squad::Heroes(), &input->heros);
+        input->SetEnabled(false);
+        EXPECT_EQ(Squad::Heroes(), nullptr);
+        input->SetEnabled(true);
+        EXPECT_EQ(Squad::Heroes(), &input->heros);
+    }
+    EXPECT_EQ(Squad::Heroes(), nullptr);
 }
 
 }  // namespace
