@@ -158,6 +158,19 @@ TEST(TemplateIndexTest, WrapsByTheFlooredRemainder) {
 
 // Start-up: one frame to the load routine, one more to the level; then it is playable and the squad
 // gathered in the order of the hero parent's children.
+// Units reach the data through GameData::Current(); a manager torn down with its engine (no hooks run then)
+// must not leave it pointing at freed data for the next engine of the process.
+TEST_F(FlowTest, TheDataStopsBeingCurrentWhenItsManagerGoesWithItsEngine) {
+    {
+        Engine other;
+        GameManager::ProvideGameData(GameData{});
+        auto* held = other.CreateObject("Game")->AddComponent<GameManager>();
+        other.Frame(kStep);
+        EXPECT_EQ(GameData::Current(), &held->gameData);
+    }
+    EXPECT_EQ(GameData::Current(), nullptr);
+}
+
 TEST_F(FlowTest, StartCreatesTheLevelOfTheStoredNumber) {
     PlayerPrefs::SetInt("g_l", 5);  // 5 mod 3: the third template
     PlayerPrefs::Save();

@@ -57,6 +57,10 @@ void GameManager::Init() {
     };
 }
 
+GameManager::~GameManager() {
+    if (GameData::Current() == &gameData) GameData::SetCurrent(nullptr);
+}
+
 void GameManager::OnDestroy() {
     if (GameData::Current() == &gameData) GameData::SetCurrent(nullptr);
 }

@@ -25,6 +25,9 @@ public:
     static constexpr std::string_view FullName = "GameManager";
     static constexpr int TargetFrameRate = 300;
 
+    // Its data stops being the current game data when it is destroyed, or torn down with its engine (no
+    // hooks run then).
+    ~GameManager() override;
     void Init() override;
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
